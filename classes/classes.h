@@ -1,0 +1,46 @@
+// Character and equivalence classes. Owns the class store (every bracketed class of the
+// specification and the class of '.'), the partition of the character set into equivalence
+// classes, and the shared growth counter num_reallocations. The list operations take their
+// arrays as arguments: the DFA construction and the table compression run them on their own.
+#pragma once
+
+#include <cstdint>
+
+// Shared by the whole program: each growth of a store (a set of arrays grown together) adds 1.
+extern int32_t num_reallocations;
+
+// Character classes, numbered from 1 (slot 0 unused). Class n's members are
+// class_chars[class_start[n] .. class_start[n] + class_len[n] - 1], in the order added; classes
+// lie back to back in number order, so only the newest class can still grow. A negated class
+// stores the characters it excludes. After convert_classes_to_equiv the members are
+// equivalence-class numbers instead of character codes.
+constexpr int32_t CLASS_CAPACITY_STEP = 100;
+constexpr int32_t CLASS_CHARS_STEP = 250;
+extern int32_t num_classes, max_classes;
+extern int32_t *class_start, *class_len, *class_negated; // grow together, by 100
+extern uint8_t *class_chars;                            // grows by 250 bytes
+extern int32_t class_chars_size;
+
+void allocate_class_store(); // initial capacities: 100 classes, 500 characters
+int32_t new_char_class();
+void add_char_to_class(int32_t class_number, int32_t ch);
+void negate_char_class(int32_t class_number);
+
+// Equivalence classes of the character codes 1 to 127, in the list form: equiv_next links each
+// character to the next member of its class (0 ends a list); equiv_class_of is the backward link
+// until equiv_number_classes turns it into class numbers (positive for the first member of a
+// class, minus the number for the others).
+extern int32_t equiv_next[128];
+extern int32_t equiv_class_of[128];
+extern int32_t num_equiv_classes; // after numbering; 127 when equivalence classes are off
+
+// Starting lists: one class of all characters with opt_use_ecs, else each character its own.
+void init_equiv_classes();
+
+void equiv_split_single(int32_t s, int32_t *next, int32_t *prev);
+// members: count distinct symbols in strictly ascending order; bit 7 of each byte is used as a
+// mark during the call and cleared before it returns.
+void equiv_split_by_class(uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
+                          int32_t size);
+int32_t equiv_number_classes(int32_t *next, int32_t *prev, int32_t size);
+void convert_classes_to_equiv();

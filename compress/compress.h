@@ -1,0 +1,61 @@
+// Table compression: the packed transition store (base/def per state, shared nxt/chk cells) with
+// its space search, the deferred single-transition rows and the jam state, the full-speed block
+// layout, and the protos, templates and meta-equivalence classes that decide how each row is
+// stored. Entry points: init_compression, compress_state, compress_templates, place_jam_state,
+// place_full_speed_state.
+#pragma once
+
+#include <cstdint>
+
+// A state s's transition on symbol y is nxt[base[s] + y] when chk[base[s] + y] == s, else that of
+// def[s]. JAM_MARKER in base or def means no row / no default. Under -F chk holds symbols.
+constexpr int32_t JAM_MARKER = -32766;
+constexpr int32_t SAME_AS_DEFAULT = -1;
+constexpr int32_t TABLE_INITIAL_CAPACITY = 2000;
+constexpr int32_t TABLE_CAPACITY_STEP = 2000;
+constexpr int32_t SINGLE_STACK_SIZE = 500;
+constexpr int32_t FULL_SPEED_INTERIOR_LIMIT = 4;
+extern int32_t *nxt, *chk; // grow together, new chk cells 0
+extern int32_t table_capacity, lowest_free_cell, highest_used_cell;
+extern int32_t single_stack_state[SINGLE_STACK_SIZE + 1], single_stack_symbol[SINGLE_STACK_SIZE + 1];
+extern int32_t single_stack_target[SINGLE_STACK_SIZE + 1], single_stack_default[SINGLE_STACK_SIZE + 1];
+extern int32_t single_stack_count;
+extern int32_t jam_state, jam_base, peak_pairs;
+
+void allocate_table_store();
+void init_compression();
+void pack_state_row(const int32_t *row, int32_t numchars, int32_t state, int32_t deflt,
+                    int32_t count);
+void push_single_transition(int32_t state, int32_t symbol, int32_t target, int32_t deflt);
+void place_single_transition(int32_t state, int32_t symbol, int32_t target, int32_t deflt);
+void place_jam_state();
+void grow_table();
+int32_t find_full_speed_space(const int32_t *row, int32_t count);
+void place_full_speed_state(const int32_t *row, int32_t state, int32_t count);
+
+// Protos: a most-recently-used list of saved rows (slots 1..49); entry i of slot k's row is
+// proto_rows[(k - 1) * num_equiv_classes + i]. proto_state is the row's state, or minus a template.
+constexpr int32_t MAX_PROTOS = 50;
+constexpr int32_t PROTO_ROWS_SIZE = 2000;
+extern int32_t proto_first, proto_last, proto_count;
+extern int32_t proto_next[MAX_PROTOS], proto_prev[MAX_PROTOS];
+extern int32_t proto_state[MAX_PROTOS], proto_common[MAX_PROTOS];
+extern int32_t proto_rows[PROTO_ROWS_SIZE];
+
+// Templates: row of template t at template_rows[t * num_equiv_classes + i]; entered after the last
+// state as state dfa_count + t + 1, over meta-equivalence classes (lists in the form of classes/).
+constexpr int32_t TEMPLATE_INITIAL_CAPACITY = 2500;
+constexpr int32_t TEMPLATE_CAPACITY_STEP = 2500;
+extern int32_t template_count, template_capacity;
+extern int32_t *template_rows;
+extern int32_t meta_next[128], meta_prev[128];
+extern int32_t num_meta_classes;
+
+void allocate_template_store();
+void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t common,
+                    int32_t common_count);
+void compress_templates();
+void make_proto(const int32_t *row, int32_t state, int32_t common);
+void move_proto_to_front(int32_t slot);
+int32_t row_difference(const int32_t *row, int32_t slot, int32_t *difference);
+void make_template(const int32_t *row, int32_t state, int32_t common);

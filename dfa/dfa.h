@@ -1,0 +1,48 @@
+// DFA construction: epsilon closure, the partition of a state's outgoing symbols, the registry
+// of DFA states, and the subset-construction loop that hands each finished state to the table
+// stage. Owns the per-state arrays (dfa_nfa_set, dfa_set_size, dfa_hash, dfa_accepting, ...,
+// and base/def, which grow with them). Entry points: build_dfa, epsclosure, snstods.
+#pragma once
+
+#include <cstdint>
+
+// NFA state sets: arrays used from index 1, with room for state_set_capacity entries (index 0
+// included). Grows by 750 together with closure_stack.
+constexpr int32_t STATE_SET_STEP = 750;
+constexpr int32_t CLOSURE_MARK = 32000;
+extern int32_t state_set_capacity;
+extern int32_t *closure_stack;
+
+// hash is the 16-bit wrapping sum of the set's members.
+int32_t *epsclosure(int32_t *set, int32_t &count, int32_t *accepting_rules,
+                    int32_t &accepting_count, int16_t &hash);
+int32_t symfollowset(const int32_t *set, int32_t count, int32_t symbol, int32_t *result);
+void sympartition(const int32_t *set, int32_t count, int32_t *symbol_present,
+                  int32_t *duplicate_of);
+
+// DFA states, numbered from 1. dfa_nfa_set[s] is s's NFA set in ascending order (from index 1,
+// dfa_set_size[s] entries). Without -r, dfa_accepting[s] is the lowest rule s accepts (0: none);
+// with -r, dfa_accepting_list[s] is its ascending rule list of dfa_accepting_size[s] entries.
+// base/def are the packed-table entries of each state (compress/). All grow together by 1000.
+constexpr int32_t DFA_INITIAL_CAPACITY = 1000;
+constexpr int32_t DFA_CAPACITY_STEP = 1000;
+extern int32_t dfa_count, dfa_capacity;
+extern int32_t *base, *def;
+extern int32_t *dfa_set_size, *dfa_accepting_size, *dfa_queue;
+extern int16_t *dfa_hash;
+extern int32_t **dfa_nfa_set;
+extern int32_t *dfa_accepting;
+extern int32_t **dfa_accepting_list;
+extern int32_t dfa_set_words, hash_collisions, hash_collisions_saved, dfas_equal;
+
+void allocate_dfa_store();
+// Finds the state for a closed set or makes it; 1 when made, 0 when found; new_state is its number.
+int32_t snstods(int32_t *set, int32_t count, int32_t *accepting_rules, int32_t accepting_count,
+                int16_t hash, int32_t &new_state);
+void grow_dfa_arrays();
+
+// Construction driver counters.
+extern int32_t end_of_buffer_state;
+extern int32_t transitions_created, unique_transitions, duplicate_transitions;
+extern int32_t accepting_entries;
+void build_dfa();

@@ -1,0 +1,219 @@
+// Driver: the command line and the four files of a run. process_command_line sets the option
+// flags, checks their combinations, opens "lexyy.c", the specification, the skeleton and the
+// temporary action file, gives every counter its starting value and allocates the first
+// generation of every store. The program entry (main.cpp) then runs the phases in order.
+#include "driver/driver.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "classes/classes.h"
+#include "compress/compress.h"
+#include "dfa/dfa.h"
+#include "gen/gen.h"
+#include "grammar/grammar.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+bool opt_full_speed, opt_full_table, opt_use_ecs, opt_use_meta_ecs, opt_interactive;
+bool opt_case_fold, opt_debug, opt_trace, opt_stats, opt_no_default, opt_line_directives;
+bool opt_reject, opt_to_stdout;
+
+const char *skeleton_path;
+const char *input_file_name;
+FILE *input_file;
+FILE *scanner_output;
+FILE *skeleton_file;
+FILE *action_file;
+char action_file_name[4096];
+bool syntax_error_seen;
+char *start_time;
+
+namespace {
+
+void set_default_options() {
+    opt_full_speed = opt_full_table = false;
+    opt_use_ecs = opt_use_meta_ecs = true;
+    opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
+    opt_no_default = opt_reject = opt_to_stdout = false;
+    opt_line_directives = true;
+    syntax_error_seen = false;
+    skeleton_path = nullptr;
+}
+
+// The letters of one -c argument after the "c". The first -c of a command line starts from no
+// classes and compressed tables; later ones only add.
+void take_compression_letters(const char *letters, bool &c_seen) {
+    if (!c_seen) {
+        opt_use_ecs = opt_use_meta_ecs = opt_full_table = false;
+        c_seen = true;
+    }
+    for (const char *p = letters; *p != '\0'; ++p) {
+        if (*p == 'F') {
+            opt_full_speed = true;
+            continue;
+        }
+        switch (lowercase(static_cast<unsigned char>(*p))) {
+        case 'e': opt_use_ecs = true; break;
+        case 'f': opt_full_table = true; break;
+        case 'm': opt_use_meta_ecs = true; break;
+        default: fatal_error_int("unknown -c option %c", static_cast<unsigned char>(*p));
+        }
+    }
+}
+
+// The letters of one option argument; returns when the argument is used up.
+void take_option_letters(const char *argument, bool &c_seen) {
+    for (const char *p = argument + 1; *p != '\0'; ++p) {
+        switch (*p) {
+        case 'F': opt_full_speed = true, opt_use_ecs = opt_use_meta_ecs = false; break;
+        case 'I': opt_interactive = true; break;
+        case 'L': opt_line_directives = false; break;
+        case 'T': opt_trace = true; break;
+        case 'd': opt_debug = true; break;
+        case 'i': opt_case_fold = true; break;
+        case 'r': opt_reject = true; break;
+        case 's': opt_no_default = true; break;
+        case 't': opt_to_stdout = true; break;
+        case 'v': opt_stats = true; break;
+        case 'f': opt_full_table = true, opt_use_ecs = opt_use_meta_ecs = false; break;
+        case 'S':
+            if (p != argument + 1)
+                fatal_error("-S flag must be given separately");
+            skeleton_path = p + 1;
+            return;
+        case 'c':
+            if (p != argument + 1)
+                fatal_error("-c flag must be given separately");
+            take_compression_letters(p + 1, c_seen);
+            return;
+        default: fatal_error_int("unknown flag %c", static_cast<unsigned char>(*p));
+        }
+    }
+}
+
+void check_option_consistency() {
+    bool full = opt_full_table || opt_full_speed;
+    if (full && opt_use_meta_ecs)
+        fatal_error("full table and -cm don't make sense together");
+    if (full && opt_interactive)
+        fatal_error("full table and -I are (currently) incompatible");
+    if (full && opt_reject)
+        fatal_error("reject (-r) cannot be used with -f or -F");
+    if (opt_full_table && opt_full_speed)
+        fatal_error("full table and -F are mutually exclusive");
+}
+
+// The skeleton under its own name, else in the directory named by QARNPATH, or by INIT only
+// when QARNPATH is not set.
+void open_skeleton() {
+    skeleton_file = std::fopen(skeleton_path, "r");
+    if (skeleton_file != nullptr)
+        return;
+    const char *directory = std::getenv("QARNPATH");
+    if (directory == nullptr)
+        directory = std::getenv("INIT");
+    if (directory != nullptr) {
+        size_t length = std::strlen(directory) + std::strlen(skeleton_path) + 2;
+        char *joined = static_cast<char *>(allocate_array(static_cast<int64_t>(length), 1));
+        std::snprintf(joined, length, "%s/%s", directory, skeleton_path);
+        skeleton_file = std::fopen(joined, "r");
+        std::free(joined);
+    }
+    if (skeleton_file == nullptr)
+        fatal_error_str("can't open skeleton file %s", skeleton_path);
+}
+
+// The action file is made by mkstemp, so that its name is unique and no other process can have
+// made it first; TMPDIR is used when set, then the platform's temporary directory, then ".".
+void open_action_file() {
+    const char *directories[] = {std::getenv("TMPDIR"), P_tmpdir, "."};
+    for (const char *directory : directories) {
+        if (directory == nullptr || *directory == '\0')
+            continue;
+        int written = std::snprintf(action_file_name, sizeof action_file_name, "%s/qarnXXXXXX",
+                                    directory);
+        if (written < 0 || written >= static_cast<int>(sizeof action_file_name))
+            continue;
+        int descriptor = mkstemp(action_file_name);
+        if (descriptor < 0)
+            continue;
+        action_file = fdopen(descriptor, "w");
+        if (action_file != nullptr)
+            return;
+        close(descriptor);
+        std::remove(action_file_name);
+    }
+    std::snprintf(action_file_name, sizeof action_file_name, "qarnXXXXXX");
+    fatal_error_str("can't open temporary action file %s", action_file_name);
+}
+
+void set_starting_values() {
+    rule_count = 0;
+    nfa_state_count = nfa_epsilon_count = nfa_double_epsilon_count = 0;
+    num_reallocations = 0;
+    num_equiv_classes = 0;
+    dfa_count = dfa_set_words = hash_collisions = hash_collisions_saved = dfas_equal = 0;
+    transitions_created = unique_transitions = duplicate_transitions = accepting_entries = 0;
+    single_stack_count = 0;
+    proto_count = proto_first = 0;
+    proto_last = 1;
+    template_uses = 0;
+    input_ended = false;
+    data_line_items = data_line_count = 0;
+    line_number = section_number = 1;
+    init_equiv_classes();
+}
+
+} // namespace
+
+void process_command_line(int argc, char **argv) {
+    set_default_options();
+    bool c_seen = false;
+    int arg = 1;
+    for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg)
+        take_option_letters(argv[arg], c_seen);
+    check_option_consistency();
+    if (skeleton_path == nullptr)
+        skeleton_path = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
+
+    if (opt_to_stdout) {
+        scanner_output = stdout;
+    } else {
+        scanner_output = std::fopen("lexyy.c", "w");
+        if (scanner_output == nullptr)
+            fatal_error("could not create lexyy.c");
+    }
+
+    int file_count = argc - arg;
+    if (file_count > 1)
+        fatal_error("extraneous argument(s) given");
+    if (file_count == 1) {
+        input_file_name = argv[arg];
+        input_file = std::fopen(input_file_name, "r");
+        if (input_file == nullptr)
+            fatal_error_str("can't open %s", input_file_name);
+    } else {
+        input_file_name = nullptr;
+        input_file = stdin;
+    }
+
+    num_classes = 0;
+    sc_count = 0;
+    start_time = make_time_stamp();
+    open_skeleton();
+    open_action_file();
+    set_starting_values();
+    allocate_initial_arrays();
+}
+
+void allocate_initial_arrays() {
+    allocate_nfa_store();
+    allocate_sc_store();
+    allocate_class_store();
+    state_set_capacity = STATE_SET_STEP;
+    allocate_table_store();
+    allocate_template_store();
+    allocate_dfa_store();
+}

@@ -1,0 +1,55 @@
+// Grammar and NFA construction. Owns the NFA store and its machine builders, rule completion
+// (rule numbers, case labels and trailing-context code in the action file) and the parser of
+// sections 1 and 2, which builds one machine per rule and files it under its start conditions.
+// Entry points: parse_specification, complete_rule, the nfa_* builders.
+#pragma once
+
+#include <cstdint>
+
+// NFA states, numbered from 1 in order of creation (0 = no state, or the empty machine).
+// nfa_sym is the label of the state's out-transition: a character 1..127, NFA_EPSILON, or minus
+// a class number. nfa_out1/nfa_out2 are the targets (0 = open); only epsilon states have a
+// second. nfa_accept is the accepted rule number or 0. nfa_first/nfa_last/nfa_final are read at
+// a machine's start state: its lowest and highest state numbers and its final state.
+constexpr int32_t NFA_EPSILON = 0;
+constexpr int32_t NFA_INITIAL_CAPACITY = 2000;
+constexpr int32_t NFA_CAPACITY_STEP = 1000;
+constexpr int32_t NFA_CAPACITY_LIMIT = 31999;
+constexpr int32_t REPEAT_UNBOUNDED = -1;
+extern int32_t nfa_state_count, nfa_capacity;
+extern int32_t nfa_epsilon_count, nfa_double_epsilon_count;
+extern int32_t *nfa_sym, *nfa_out1, *nfa_out2, *nfa_accept; // the seven arrays grow together
+extern int32_t *nfa_first, *nfa_last, *nfa_final;
+
+void allocate_nfa_store();
+int32_t nfa_new_state(int32_t sym);
+void mkxtion(int32_t from, int32_t to);
+int32_t nfa_concat(int32_t first, int32_t second);
+int32_t nfa_fork(int32_t first, int32_t second);
+int32_t nfa_alternate(int32_t first, int32_t second);
+int32_t nfa_optional(int32_t m);
+int32_t nfa_plus(int32_t m);
+int32_t nfa_star(int32_t m);
+int32_t nfa_copy(int32_t m);
+int32_t nfa_copies(int32_t m, int32_t n);
+int32_t nfa_repeat(int32_t m, int32_t lower, int32_t upper);
+void nfa_dump(int32_t start);
+
+// Rules completed so far; at the end, the number of the default rule.
+extern int32_t rule_count;
+void complete_rule(int32_t machine, int32_t head_length, int32_t trail_length);
+
+// Parser state (reset per rule by initforrule; class state per bracket class).
+constexpr int32_t PARSE_STACK_DEPTH = 150;
+constexpr int32_t ERROR_TOKEN = 256; // the parser's own error token
+extern bool trailing_context_seen, length_is_variable, declaring_exclusive;
+extern int32_t rule_part_length, head_length, trail_length;
+extern int32_t active_sc_count; // entries 1..active_sc_count of active_sc_list (scanner/)
+extern bool class_sorted;
+extern int32_t class_last_char;
+extern int32_t any_char_class;
+extern bool any_char_class_made;
+
+// Reads sections 1 and 2; 0 when accepted, 1 when the parse failed.
+int32_t parse_specification();
+void sort_class_characters(int32_t class_number);

@@ -1,0 +1,95 @@
+// Specification scanner: turns the specification text into tokens for the parser, copies literal
+// code to the generated file and actions to the action file, expands {name} references, and keeps
+// the symbol tables (name definitions, start conditions, class texts). The engine is table-driven
+// over tables that qarn itself generated from the scanner's own rules.
+// Entry points: scan_token, next_token, push_back_char, the symbol-table routines.
+#pragma once
+
+#include <cstdint>
+
+// Token codes. Single characters are returned as their own code; 0 is the end of input and -1
+// the "%%" line that ends section 2 (next_token turns it into 0).
+constexpr int32_t CHAR = 257;
+constexpr int32_t NUMBER = 258;
+constexpr int32_t SECTEND = 259;
+constexpr int32_t SCDECL = 260;
+constexpr int32_t XSCDECL = 261;
+constexpr int32_t WHITESPACE = 262;
+constexpr int32_t NAME = 263;
+constexpr int32_t PREVCCL = 264;
+
+constexpr int32_t NAME_BUFFER_SIZE = 512;
+extern int32_t token_value;                  // value of CHAR, NUMBER, PREVCCL
+extern char name_buffer[NAME_BUFFER_SIZE];   // text of NAME and of names being looked up
+extern int32_t line_number, section_number;  // both start at 1
+extern bool definition_has_text;
+extern int32_t action_brace_depth;
+extern int32_t num_reused_classes;
+
+// Engine state. scan_buffer[0] is the character before the first buffered one (a newline at the
+// start); reads fill positions 1 and up, and state_buffer records the automaton state reached
+// after each position so that backing up is a walk back.
+constexpr int32_t SCAN_BUFFER_SIZE = 1026;
+constexpr int32_t STATE_BUFFER_SIZE = 1024;
+constexpr int32_t SCAN_READ_SIZE = 512;
+extern uint8_t scan_buffer[SCAN_BUFFER_SIZE];
+extern int16_t state_buffer[STATE_BUFFER_SIZE];
+extern int32_t scan_pos, token_start, buffer_end;
+extern char *token_text;
+extern int32_t token_length;
+extern uint8_t held_char;
+extern bool end_of_input_seen;
+extern int32_t start_state;
+extern bool scanner_ready;
+
+int32_t scan_token();
+void push_back_char(int32_t ch);
+
+int32_t escape_value(char *text);
+int32_t decimal_value(const char *text);
+int32_t octal_value(const char *text);
+
+// The parser's token source: scan_token with the end of section 2 turned into 0, and the -T
+// trace. While token_feed is set (tests only), tokens come from that array instead, ended by an
+// entry with code 0.
+struct fed_token {
+    int32_t code;
+    int32_t value;
+    const char *name;
+};
+extern const fed_token *token_feed;
+extern bool input_ended, trace_at_line_start;
+int32_t next_token();
+
+// Symbol tables: chained hash tables of SYMBOL_TABLE_SIZE buckets; the newest entry of a chain
+// comes first. A failed lookup returns the shared empty entry, whose fields are null or 0.
+constexpr int32_t SYMBOL_TABLE_SIZE = 101;
+struct symbol_entry {
+    symbol_entry *prev;
+    symbol_entry *next;
+    char *name;
+    char *text_value;
+    int32_t int_value;
+};
+extern symbol_entry *definition_table[SYMBOL_TABLE_SIZE];
+extern symbol_entry *sc_table[SYMBOL_TABLE_SIZE];
+extern symbol_entry *class_text_table[SYMBOL_TABLE_SIZE];
+
+int32_t symbol_hash(const char *text, int32_t table_size);
+int32_t symbol_add(char *name, char *text_value, int32_t int_value, symbol_entry **table,
+                   int32_t table_size);
+symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t table_size);
+void install_definition(const char *name, const char *text);
+const char *lookup_definition(const char *name);
+void install_class_text(const char *text, int32_t class_number);
+int32_t lookup_class_text(const char *text);
+void install_start_condition(const char *name, bool exclusive);
+int32_t lookup_start_condition(const char *name);
+
+// Start conditions, numbered from 1 ("INITIAL"); slot 0 unused. sc_start gathers a condition's
+// rules without '^', sc_bol_start those with '^'. active_sc_list (the parser's list of the
+// conditions named in a rule prefix) is allocated and grown with these, by 40.
+constexpr int32_t SC_CAPACITY_STEP = 40;
+extern int32_t sc_count, sc_capacity;
+extern int32_t *sc_start, *sc_bol_start, *sc_exclusive, *active_sc_list;
+void allocate_sc_store();

@@ -1,0 +1,93 @@
+// Support services: allocation with checked sizes, string copies, lower-casing, the exchange sort
+// of small integer sets, and the diagnostic routines. Every fatal path ends in terminate_run.
+#include "support/support.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+// The byte size of count elements, or -1 when it is not positive or does not fit a size_t.
+int64_t checked_byte_count(int64_t count, int64_t element_size) {
+    if (count <= 0 || element_size <= 0)
+        return -1;
+    if (count > INT64_MAX / element_size)
+        return -1;
+    int64_t bytes = count * element_size;
+    if (static_cast<uint64_t>(bytes) > SIZE_MAX)
+        return -1;
+    return bytes;
+}
+
+} // namespace
+
+void *allocate_array(int64_t count, int64_t element_size) {
+    int64_t bytes = checked_byte_count(count, element_size);
+    void *block = bytes < 0 ? nullptr : std::malloc(static_cast<size_t>(bytes));
+    if (block == nullptr)
+        internal_error("memory allocation failed in allocate_array()");
+    return block;
+}
+
+void *resize_array(void *array, int64_t count, int64_t element_size) {
+    int64_t bytes = checked_byte_count(count, element_size);
+    void *block = bytes < 0 ? nullptr : std::realloc(array, static_cast<size_t>(bytes));
+    if (block == nullptr)
+        internal_error("attempt to increase array size failed");
+    return block;
+}
+
+char *copy_string(const char *text) {
+    size_t length = std::strlen(text);
+    char *copy = static_cast<char *>(std::malloc(length + 1));
+    if (copy == nullptr)
+        internal_error("dynamic memory failure in copy_string()");
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+int32_t lowercase(int32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
+
+// The sets are small and nearly sorted, and the order of equal elements must never change, so a
+// plain exchange sort is enough.
+void sort_int_array(int32_t *array, int32_t n) {
+    for (int32_t m = n; m >= 2; --m)
+        for (int32_t j = 1; j < m; ++j)
+            if (array[j + 1] < array[j]) {
+                int32_t held = array[j];
+                array[j] = array[j + 1];
+                array[j + 1] = held;
+            }
+}
+
+void fatal_error(const char *message) {
+    std::fprintf(stderr, "qarn: %s\n", message);
+    terminate_run(1);
+}
+
+void fatal_error_int(const char *format, int32_t value) {
+    char message[MESSAGE_BUFFER_SIZE];
+    std::snprintf(message, sizeof message, format, static_cast<int>(value));
+    fatal_error(message);
+}
+
+void fatal_error_str(const char *format, const char *text) {
+    char message[MESSAGE_BUFFER_SIZE];
+    std::snprintf(message, sizeof message, format, text);
+    fatal_error(message);
+}
+
+void internal_error(const char *message) {
+    std::fprintf(stderr, "qarn: fatal internal error %s\n", message);
+    terminate_run(1);
+}
+
+void syntax_error(const char *message) {
+    syntax_error_seen = true;
+    std::fprintf(stderr, "Syntax error at line %d:  %s\n", static_cast<int>(line_number), message);
+}

@@ -1,0 +1,41 @@
+// Support services: dynamic arrays, string copies, lower-casing, a small integer sort, and the
+// five diagnostic routines through which every other subsystem reports. Keeps no state of its
+// own; a fatal report ends the run through terminate_run (driver/).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Character codes that patterns may use: 1 to CHARSET_SIZE. Code 0 is an error in a pattern.
+constexpr int32_t CHARSET_SIZE = 127;
+
+// The diagnostic routines format into a buffer of this many characters, NUL included; a longer
+// message is cut short rather than written past the end.
+constexpr int32_t MESSAGE_BUFFER_SIZE = 512;
+
+// A block of count * element_size bytes with undefined contents. A byte count that is not
+// positive or that overflows ends the run with an internal error, never a shorter block.
+void *allocate_array(int64_t count, int64_t element_size);
+
+// The same block grown (or shrunk) to count elements, old contents kept up to the smaller size.
+void *resize_array(void *array, int64_t count, int64_t element_size);
+
+// Typed forms of the two allocation routines.
+template <typename T> T *allocate_typed(int64_t count) {
+    return static_cast<T *>(allocate_array(count, static_cast<int64_t>(sizeof(T))));
+}
+template <typename T> void resize_typed(T *&array, int64_t count) {
+    array = static_cast<T *>(resize_array(array, count, static_cast<int64_t>(sizeof(T))));
+}
+
+char *copy_string(const char *text);
+int32_t lowercase(int32_t ch);
+
+// Sorts array[1..n] ascending in place (index 0 untouched); equal elements keep their order.
+void sort_int_array(int32_t *array, int32_t n);
+
+[[noreturn]] void fatal_error(const char *message);
+[[noreturn]] void fatal_error_int(const char *format, int32_t value);
+[[noreturn]] void fatal_error_str(const char *format, const char *text);
+[[noreturn]] void internal_error(const char *message);
+void syntax_error(const char *message);

@@ -21,6 +21,3 @@ void push_back_char(int32_t) { internal_error("not built"); }
 int32_t escape_value(char *) { internal_error("not built"); }
 int32_t decimal_value(const char *) { internal_error("not built"); }
 int32_t octal_value(const char *) { internal_error("not built"); }
-const fed_token *token_feed;
-bool input_ended, trace_at_line_start;
-int32_t next_token() { internal_error("not built: next_token"); }

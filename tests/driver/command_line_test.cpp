@@ -1,0 +1,148 @@
+// The command line: every option's effect on the flags, the -c clearing rule, the consistency
+// checks in their order, the default skeleton, file arguments, and the fatal messages. Each case
+// runs process_command_line in the build directory, where the skeletons are.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "classes/classes.h"
+#include "driver/driver.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+// Runs process_command_line on the given arguments (program name added), then closes and
+// removes the action file so that cases do not pile up temporary files.
+void run_command_line(std::vector<std::string> args) {
+    args.insert(args.begin(), "qarn");
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    process_command_line(static_cast<int>(args.size()), argv.data());
+    if (action_file != nullptr) {
+        std::fclose(action_file);
+        action_file = nullptr;
+        std::remove(action_file_name);
+    }
+    if (skeleton_file != nullptr) {
+        std::fclose(skeleton_file);
+        skeleton_file = nullptr;
+    }
+}
+
+struct FlagCase {
+    std::vector<std::string> args;
+    bool full_speed, full_table, ecs, meta_ecs;
+    const char *skeleton;
+};
+
+TEST(CommandLine, OptionLettersSetTheTableFormAndSkeleton) {
+    const FlagCase cases[] = {
+        {{"-t"}, false, false, true, true, "skel.qrn"},
+        {{"-t", "-c"}, false, false, false, false, "skel.qrn"},
+        {{"-t", "-cem"}, false, false, true, true, "skel.qrn"},
+        {{"-t", "-cEM"}, false, false, true, true, "skel.qrn"},
+        {{"-t", "-c", "-ce", "-cm"}, false, false, true, true, "skel.qrn"},
+        {{"-t", "-cF"}, true, false, false, false, "fastskel.qrn"},
+        {{"-t", "-cf"}, false, true, false, false, "fastskel.qrn"},
+        {{"-t", "-f", "-cm"}, false, false, false, true, "skel.qrn"},
+        {{"-t", "-cm", "-f"}, false, true, false, false, "fastskel.qrn"},
+        {{"-t", "-F", "-ce"}, true, false, true, false, "fastskel.qrn"},
+        {{"-t", "-f"}, false, true, false, false, "fastskel.qrn"},
+        {{"-tF"}, true, false, false, false, "fastskel.qrn"},
+        {{"-t", "-Sskel.qrn", "-f"}, false, true, false, false, "skel.qrn"},
+    };
+    for (const FlagCase &c : cases) {
+        run_command_line(c.args);
+        std::string label = testing::PrintToString(c.args);
+        EXPECT_EQ(opt_full_speed, c.full_speed) << label;
+        EXPECT_EQ(opt_full_table, c.full_table) << label;
+        EXPECT_EQ(opt_use_ecs, c.ecs) << label;
+        EXPECT_EQ(opt_use_meta_ecs, c.meta_ecs) << label;
+        EXPECT_STREQ(skeleton_path, c.skeleton) << label;
+        EXPECT_EQ(scanner_output, stdout) << label;
+        EXPECT_EQ(input_file_name, nullptr) << label;
+    }
+}
+
+TEST(CommandLine, SharedLettersAndDefaults) {
+    run_command_line({"-tvdIiLrsT"});
+    EXPECT_TRUE(opt_stats && opt_debug && opt_interactive && opt_case_fold && opt_reject);
+    EXPECT_TRUE(opt_no_default && opt_trace && opt_to_stdout);
+    EXPECT_FALSE(opt_line_directives);
+    opt_stats = false;
+    run_command_line({"-t"});
+    EXPECT_FALSE(opt_stats || opt_debug || opt_interactive || opt_case_fold || opt_reject);
+    EXPECT_TRUE(opt_line_directives);
+    EXPECT_FALSE(syntax_error_seen);
+    EXPECT_EQ(line_number, 1);
+    EXPECT_EQ(section_number, 1);
+    ASSERT_NE(start_time, nullptr);
+    EXPECT_EQ(std::string(start_time).size(), 24u);
+}
+
+TEST(CommandLine, EquivalenceListsFollowTheClassOption) {
+    run_command_line({"-t"});
+    EXPECT_EQ(equiv_next[1], 2);
+    EXPECT_EQ(equiv_next[127], 0);
+    EXPECT_EQ(equiv_class_of[1], 0);
+    EXPECT_EQ(equiv_class_of[127], 126);
+    run_command_line({"-t", "-c"});
+    EXPECT_EQ(equiv_class_of[65], 65);
+    EXPECT_EQ(equiv_next[65], -32767);
+}
+
+TEST(CommandLine, LoneDashIsAFileName) {
+    std::FILE *file = std::fopen("-", "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    run_command_line({"-t", "-"});
+    EXPECT_STREQ(input_file_name, "-");
+    EXPECT_NE(input_file, stdin);
+    std::fclose(input_file);
+    std::remove("-");
+}
+
+struct FatalCase {
+    std::vector<std::string> args;
+    const char *message;
+};
+
+using CommandLineDeathTest = ::testing::Test;
+
+TEST_F(CommandLineDeathTest, BadCommandLinesStopWithTheirMessage) {
+    const FatalCase cases[] = {
+        {{"-t", "-q"}, "unknown flag q"},
+        {{"-tq", "-x"}, "unknown flag q"},
+        {{"-t", "-dS/tmp/sk"}, "-S flag must be given separately"},
+        {{"-t", "-dc"}, "-c flag must be given separately"},
+        {{"-t", "-cex"}, "unknown -c option x"},
+        {{"-t", "-cQ"}, "unknown -c option Q"},
+        {{"-t", "-F", "-cm"}, "full table and -cm don't make sense together"},
+        {{"-t", "-cfm"}, "full table and -cm don't make sense together"},
+        {{"-t", "-f", "-I"}, "full table and -I are \\(currently\\) incompatible"},
+        {{"-t", "-f", "-r"}, "reject \\(-r\\) cannot be used with -f or -F"},
+        {{"-t", "-f", "-F"}, "full table and -F are mutually exclusive"},
+        {{"-t", "-I", "-r", "-f"}, "full table and -I are \\(currently\\) incompatible"},
+        {{"-t", "a.l", "b.l"}, "extraneous argument\\(s\\) given"},
+        {{"-t", "no-such-file.l"}, "can't open no-such-file.l"},
+        {{"-t", "-Sno-such-skeleton"}, "can't open skeleton file no-such-skeleton"},
+    };
+    for (const FatalCase &c : cases)
+        EXPECT_EXIT(run_command_line(c.args), ::testing::ExitedWithCode(1),
+                    std::string("^qarn: ") + c.message + "\n$")
+            << testing::PrintToString(c.args);
+}
+
+TEST_F(CommandLineDeathTest, ReportAfterAnEarlyFatalErrorHasNoStartTime) {
+    EXPECT_EXIT(run_command_line({"-t", "-vx"}), ::testing::ExitedWithCode(1),
+                "^qarn: unknown flag x\nqarn usage statistics:\n  started at \\(null\\), "
+                "finished at [A-Z][a-z][a-z] [A-Z][a-z][a-z] [0-3][0-9] [0-9:]{8} [0-9]{4}\n"
+                "  0/0 NFA states\n");
+}
+
+} // namespace

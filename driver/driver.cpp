@@ -132,8 +132,8 @@ void open_action_file() {
     for (const char *directory : directories) {
         if (directory == nullptr || *directory == '\0')
             continue;
-        int written = std::snprintf(action_file_name, sizeof action_file_name, "%s/qarnXXXXXX",
-                                    directory);
+        int written =
+            std::snprintf(action_file_name, sizeof action_file_name, "%s/qarnXXXXXX", directory);
         if (written < 0 || written >= static_cast<int>(sizeof action_file_name))
             continue;
         int descriptor = mkstemp(action_file_name);

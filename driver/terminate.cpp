@@ -40,8 +40,7 @@ void write_statistics(const char *end_time) {
     if (num_classes == 0)
         std::fprintf(out, "  no character classes\n");
     else
-        std::fprintf(out,
-                     "  %d/%d character classes needed %d/%d words of storage, %d reused\n",
+        std::fprintf(out, "  %d/%d character classes needed %d/%d words of storage, %d reused\n",
                      num_classes, max_classes,
                      class_start[num_classes] + class_len[num_classes] - 1, class_chars_size,
                      num_reused_classes);

@@ -51,7 +51,9 @@ char *copy_string(const char *text) {
     return copy;
 }
 
-int32_t lowercase(int32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
+int32_t lowercase(int32_t ch) {
+    return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch;
+}
 
 // The sets are small and nearly sorted, and the order of equal elements must never change, so a
 // plain exchange sort is enough.

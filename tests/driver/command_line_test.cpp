@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@
 namespace {
 
 // Runs process_command_line on the given arguments (program name added), then closes and
-// removes the action file so that cases do not pile up temporary files.
-void run_command_line(std::vector<std::string> args) {
+// removes the action file so that cases do not pile up temporary files. The arguments are kept
+// for the whole test run, as a program's argv would be: skeleton_path points into them.
+void run_command_line(std::vector<std::string> given) {
+    static std::list<std::vector<std::string>> kept; // a list never moves its elements
+    kept.push_back(given);
+    std::vector<std::string> &args = kept.back();
     args.insert(args.begin(), "qarn");
     std::vector<char *> argv;
     for (std::string &arg : args)

@@ -83,7 +83,8 @@ TEST_F(SupportDeathTest, FatalRoutinesPrintOneLineAndExitWithOne) {
 TEST_F(SupportDeathTest, LongMessageIsCutAtTheBufferEnd) {
     std::string name(3000, 'x');
     // The whole line may hold at most the prefix and MESSAGE_BUFFER_SIZE - 1 characters.
-    std::string expected = "^qarn: can't open " + std::string(MESSAGE_BUFFER_SIZE - 12, 'x') + "\n$";
+    std::string expected =
+        "^qarn: can't open " + std::string(MESSAGE_BUFFER_SIZE - 12, 'x') + "\n$";
     EXPECT_EXIT(fatal_error_str("can't open %s", name.c_str()), ::testing::ExitedWithCode(1),
                 expected);
 }

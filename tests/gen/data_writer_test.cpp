@@ -87,13 +87,13 @@ TEST_F(DataWriter, TenthFullLineIsFollowedByAnEmptyLine) {
 }
 
 TEST_F(DataWriter, CountersCarryIntoTheNextTableOnlyThroughTheLineCount) {
-    // A table of 95 numbers leaves a partial tenth line; the next table starts its own count of
-    // ten, so its tenth line (not its first) is followed by the empty line.
+    // A table of 95 numbers ends on a partial tenth line, which still counts as a tenth line and
+    // gets its empty line; the next table starts its own count of ten.
     for (int32_t i = 1; i <= 95; ++i)
         write_table_number(i);
     end_table();
     std::string first = written();
-    EXPECT_EQ(first.substr(first.size() - 9), "\n    } ;\n\n");
+    EXPECT_EQ(first.substr(first.size() - 16), "   95\n\n    } ;\n\n");
     EXPECT_EQ(data_line_items, 0);
     EXPECT_EQ(data_line_count, 0);
     for (int32_t i = 1; i <= 11; ++i)

@@ -20,10 +20,13 @@ int32_t symfollowset(const int32_t *set, int32_t count, int32_t symbol, int32_t 
 void sympartition(const int32_t *set, int32_t count, int32_t *symbol_present,
                   int32_t *duplicate_of);
 
-// DFA states, numbered from 1. dfa_nfa_set[s] is s's NFA set in ascending order (from index 1,
-// dfa_set_size[s] entries). Without -r, dfa_accepting[s] is the lowest rule s accepts (0: none);
-// with -r, dfa_accepting_list[s] is its ascending rule list of dfa_accepting_size[s] entries.
+// DFA states, numbered from 1; index 0 is no state and reads as empty and non-accepting.
+// dfa_nfa_set[s] is s's NFA set in ascending order (from index 1, dfa_set_size[s] entries) and
+// dfa_hash[s] its 16-bit wrapping sum. dfa_accepting[s] is the lowest rule s accepts (0: none),
+// in both modes; with -r, dfa_accepting_list[s] is its ascending rule list of
+// dfa_accepting_size[s] entries (null and 0 when s accepts nothing, and always without -r).
 // base/def are the packed-table entries of each state (compress/). All grow together by 1000.
+// No two states have equal sets; state numbers and counters are 32-bit and never wrap.
 constexpr int32_t DFA_INITIAL_CAPACITY = 1000;
 constexpr int32_t DFA_CAPACITY_STEP = 1000;
 extern int32_t dfa_count, dfa_capacity;
@@ -34,6 +37,8 @@ extern int32_t **dfa_nfa_set;
 extern int32_t *dfa_accepting;
 extern int32_t **dfa_accepting_list;
 extern int32_t dfa_set_words, hash_collisions, hash_collisions_saved, dfas_equal;
+// Existing states that snstods has looked at, all of them with the hash it was given.
+extern int32_t registry_probes;
 
 void allocate_dfa_store();
 // Finds the state for a closed set or makes it; 1 when made, 0 when found; new_state is its number.

@@ -1,0 +1,255 @@
+// DFA construction driver: the subset construction from the start states of every start
+// condition, in state order, handing each finished transition row to the table stage (full-table
+// rows to the generated file under -f, full-speed blocks under -F, compression otherwise), and
+// the DFA dump under -T. Owns end_of_buffer_state and the transition counters; fills the
+// registry (registry.cpp) and reads the start conditions (scanner/) and the NFA (grammar/).
+// Entry point: build_dfa.
+#include <algorithm>
+#include <cstdio>
+
+#include "classes/classes.h"
+#include "compress/compress.h"
+#include "dfa/dfa.h"
+#include "driver/driver.h"
+#include "gen/gen.h"
+#include "grammar/grammar.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+int32_t end_of_buffer_state;
+int32_t transitions_created, unique_transitions, duplicate_transitions;
+int32_t accepting_entries;
+
+namespace {
+
+// The full table is declared as short int in the generated C, so no state number above this
+// may be written into it.
+constexpr int32_t FULL_TABLE_STATE_LIMIT = 32767;
+
+// Work arrays of the construction, reused for every state and every transition.
+int32_t *work_set;
+int32_t *accepting_rules;
+int32_t accepting_capacity;
+int32_t queue_head, queue_tail;
+int32_t target_state[128];
+int32_t symbol_present[128];
+int32_t duplicate_of[128];
+
+// Distinct transitions of the state being processed, for its most common target.
+int32_t target_list_state[128];
+int32_t target_list_count[128];
+int32_t target_list_length;
+
+// Every accepting entry of a closed set comes from one of its given entries or from a newly
+// reached NFA state, so this many entries can never overflow, whatever the NFA.
+void ensure_accepting_room() {
+    int32_t needed = std::max(rule_count, nfa_state_count) + state_set_capacity + 1;
+    if (needed <= accepting_capacity)
+        return;
+    int32_t old_capacity = accepting_capacity;
+    accepting_capacity = needed;
+    if (accepting_rules == nullptr)
+        accepting_rules = allocate_typed<int32_t>(accepting_capacity);
+    else
+        resize_typed(accepting_rules, accepting_capacity);
+    for (int32_t i = old_capacity; i < accepting_capacity; ++i)
+        accepting_rules[i] = 0;
+}
+
+// Closes the work set of count entries and finds or makes its state; a new state is counted and
+// queued for processing.
+int32_t close_and_register(int32_t count, bool &made) {
+    int32_t accepting_count = 0, state = 0;
+    int16_t hash = 0;
+    ensure_accepting_room();
+    work_set = epsclosure(work_set, count, accepting_rules, accepting_count, hash);
+    made = snstods(work_set, count, accepting_rules, accepting_count, hash, state) != 0;
+    if (made) {
+        accepting_entries += accepting_count;
+        dfa_set_words += count;
+        dfa_queue[queue_tail++] = state;
+    }
+    return state;
+}
+
+// After a full-table row, both counters of the data writer at 10 make the next value close the
+// line and leave an empty line, so every row starts on a line of its own.
+void end_full_table_row() {
+    data_line_items = 10;
+    data_line_count = 10;
+}
+
+void write_full_table_value(int32_t value) {
+    if (value > FULL_TABLE_STATE_LIMIT)
+        fatal_error_int("too many DFA states for a full table (more than %d)",
+                        FULL_TABLE_STATE_LIMIT);
+    write_table_number(value);
+}
+
+void write_full_table_header() {
+    std::fprintf(scanner_output, "static short int %c[][%d] =\n    {\n", 'n',
+                 static_cast<int>(num_equiv_classes + 1));
+    for (int32_t i = 0; i <= num_equiv_classes; ++i)
+        write_table_number(0);
+    end_full_table_row();
+}
+
+void write_full_table_row(int32_t state) {
+    write_full_table_value(state == end_of_buffer_state ? 0 : end_of_buffer_state);
+    for (int32_t y = 1; y <= num_equiv_classes; ++y)
+        write_full_table_value(target_state[y]);
+    end_full_table_row();
+}
+
+// State 2k - 1 starts condition k's rules without '^', state 2k all of its rules at the
+// beginning of a line; the tables of gen/ rely on this numbering.
+void make_start_states() {
+    for (int32_t i = 1; i <= 2 * sc_count; ++i) {
+        int32_t k = (i + 1) / 2;
+        work_set[1] = i % 2 == 1 ? sc_start[k] : nfa_fork(sc_bol_start[k], sc_start[k]);
+        bool made = false;
+        close_and_register(1, made);
+    }
+}
+
+void make_end_of_buffer_state() {
+    int32_t state = 0;
+    if (snstods(work_set, 0, accepting_rules, 0, 0, state) == 0)
+        internal_error("could not create unique end-of-buffer state");
+    end_of_buffer_state = state;
+    dfa_queue[queue_tail++] = state;
+}
+
+// A computed transition opens a target-list entry of its own, even for a target already listed;
+// a copied one counts toward the first entry with its target.
+int32_t add_transition(int32_t state, int32_t symbol) {
+    int32_t target = 0;
+    if (duplicate_of[symbol] == 0) {
+        int32_t count = symfollowset(dfa_nfa_set[state], dfa_set_size[state], symbol, work_set);
+        bool made = false;
+        target = close_and_register(count, made);
+        target_list_state[target_list_length] = target;
+        target_list_count[target_list_length] = 1;
+        ++target_list_length;
+        ++unique_transitions;
+    } else {
+        target = target_state[duplicate_of[symbol]];
+        for (int32_t k = 0; k < target_list_length; ++k) {
+            if (target_list_state[k] == target) {
+                ++target_list_count[k];
+                break;
+            }
+        }
+        ++duplicate_transitions;
+    }
+    target_state[symbol] = target;
+    if (opt_trace)
+        std::fprintf(stderr, "\t%d\t%d\n", static_cast<int>(symbol), static_cast<int>(target));
+    duplicate_of[symbol] = 0;
+    return target;
+}
+
+// Without equivalence classes the symbols are character codes, and under case folding an
+// upper-case letter must go wherever its lower-case letter goes. Returns the transitions of the
+// folded row.
+int32_t fold_upper_case(int32_t count) {
+    if (!opt_case_fold || opt_use_ecs)
+        return count;
+    for (int32_t c = 'a'; c <= 'z'; ++c)
+        target_state[c - 'a' + 'A'] = target_state[c];
+    int32_t folded = 0;
+    for (int32_t y = 1; y <= num_equiv_classes; ++y) {
+        if (target_state[y] != 0)
+            ++folded;
+    }
+    return folded;
+}
+
+// The first of the entries with the highest count wins a tie.
+void find_most_common_target(int32_t &target, int32_t &count) {
+    target = 0;
+    count = 0;
+    for (int32_t k = 0; k < target_list_length; ++k) {
+        if (target_list_count[k] > count) {
+            target = target_list_state[k];
+            count = target_list_count[k];
+        }
+    }
+}
+
+void process_state(int32_t state) {
+    for (int32_t y = 1; y <= num_equiv_classes; ++y)
+        target_state[y] = 0;
+    target_list_length = 0;
+    if (opt_trace)
+        std::fprintf(stderr, "state # %d:\n", static_cast<int>(state));
+
+    sympartition(dfa_nfa_set[state], dfa_set_size[state], symbol_present, duplicate_of);
+    int32_t count = 0;
+    for (int32_t y = 1; y <= num_equiv_classes; ++y) {
+        if (symbol_present[y] == 0)
+            continue;
+        symbol_present[y] = 0;
+        add_transition(state, y);
+        ++count;
+    }
+    transitions_created += count;
+    count = fold_upper_case(count);
+
+    if (opt_full_table) {
+        write_full_table_row(state);
+    } else if (opt_full_speed) {
+        place_full_speed_state(target_state, state, count);
+    } else {
+        int32_t common = 0, common_count = 0;
+        find_most_common_target(common, common_count);
+        compress_state(target_state, state, count, common, common_count);
+    }
+}
+
+// Templates go in after the last state, then the deferred single-transition rows, the last one
+// deferred first, and the jam state closes the packed table.
+void finish_packed_table() {
+    compress_templates();
+    for (int32_t i = single_stack_count; i >= 1; --i)
+        place_single_transition(single_stack_state[i], single_stack_symbol[i],
+                                single_stack_target[i], single_stack_default[i]);
+    place_jam_state();
+}
+
+} // namespace
+
+void build_dfa() {
+    work_set = allocate_typed<int32_t>(state_set_capacity);
+    accepting_rules = nullptr;
+    accepting_capacity = 0;
+    ensure_accepting_room();
+    queue_head = queue_tail = 0;
+    end_of_buffer_state = 0;
+    for (int32_t y = 0; y < 128; ++y)
+        symbol_present[y] = duplicate_of[y] = target_state[y] = 0;
+
+    if (opt_trace) {
+        nfa_dump(sc_start[1]);
+        std::fprintf(stderr, "\n\nDFA Dump:\n\n");
+    }
+    init_compression();
+    if (opt_full_speed)
+        place_full_speed_state(target_state, 0, 0);
+    if (opt_full_table)
+        write_full_table_header();
+
+    make_start_states();
+    if (opt_full_table)
+        make_end_of_buffer_state();
+
+    // States are queued once, when made, so they are processed in increasing number.
+    while (queue_head != queue_tail)
+        process_state(dfa_queue[queue_head++]);
+
+    if (opt_full_table) {
+        end_table();
+        return;
+    }
+    finish_packed_table();
+}

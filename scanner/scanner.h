@@ -19,9 +19,9 @@ constexpr int32_t NAME = 263;
 constexpr int32_t PREVCCL = 264;
 
 constexpr int32_t NAME_BUFFER_SIZE = 512;
-extern int32_t token_value;                  // value of CHAR, NUMBER, PREVCCL
-extern char name_buffer[NAME_BUFFER_SIZE];   // text of NAME and of names being looked up
-extern int32_t line_number, section_number;  // both start at 1
+extern int32_t token_value;                 // value of CHAR, NUMBER, PREVCCL
+extern char name_buffer[NAME_BUFFER_SIZE];  // text of NAME and of names being looked up
+extern int32_t line_number, section_number; // both start at 1
 extern bool definition_has_text;
 extern int32_t action_brace_depth;
 extern int32_t num_reused_classes;
@@ -51,11 +51,13 @@ int32_t octal_value(const char *text);
 
 // The parser's token source: scan_token with the end of section 2 turned into 0, and the -T
 // trace. While token_feed is set (tests only), tokens come from that array instead, ended by an
-// entry with code 0.
+// entry with code 0: each entry sets token_value, name_buffer (when name is not null) and
+// line_number (when line is positive), and SECTEND and -1 set section_number as the scanner does.
 struct fed_token {
     int32_t code;
     int32_t value;
     const char *name;
+    int32_t line;
 };
 extern const fed_token *token_feed;
 extern bool input_ended, trace_at_line_start;
@@ -78,7 +80,7 @@ extern symbol_entry *class_text_table[SYMBOL_TABLE_SIZE];
 int32_t symbol_hash(const char *text, int32_t table_size);
 int32_t symbol_add(char *name, char *text_value, int32_t int_value, symbol_entry **table,
                    int32_t table_size);
-symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t table_size);
+const symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t table_size);
 void install_definition(const char *name, const char *text);
 const char *lookup_definition(const char *name);
 void install_class_text(const char *text, int32_t class_number);

@@ -1,0 +1,96 @@
+// The parser's token source: scan_token with the "%%" line that ends section 2 turned into the end
+// of input, and under -T the token trace, which prints section 2 one rule to a line behind its rule
+// number. Owns input_ended, trace_at_line_start and the test feed token_feed; reads section_number,
+// token_value, name_buffer and rule_count. Entry point: next_token.
+#include <cstdio>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "grammar/grammar.h"
+#include "scanner/scanner.h"
+
+const fed_token *token_feed;
+bool input_ended, trace_at_line_start;
+
+namespace {
+
+// The characters that are tokens of their own; as the value of a CHAR they are traced escaped,
+// so that a literal '*' can be told from the operator.
+bool is_operator_char(int32_t c) {
+    return c != 0 && std::strchr("\"$()*+,-./<>?[\\]^{|}", c) != nullptr;
+}
+
+// Stands in for scan_token while a test feeds tokens: sets the token's value and name and keeps
+// the scanner's section and line bookkeeping, so that traces and messages come out as for a real
+// specification. The closing entry (code 0) is never passed, so every later call gives 0 again.
+int32_t take_fed_token() {
+    const fed_token &t = *token_feed;
+    if (t.code != 0)
+        ++token_feed;
+    token_value = t.value;
+    if (t.name != nullptr) {
+        std::strncpy(name_buffer, t.name, NAME_BUFFER_SIZE - 1);
+        name_buffer[NAME_BUFFER_SIZE - 1] = '\0';
+    }
+    if (t.line > 0)
+        line_number = t.line;
+    if (t.code == SECTEND)
+        section_number = 2;
+    else if (t.code == -1)
+        section_number = 3;
+    return t.code;
+}
+
+void trace_char_value(int32_t c) {
+    if (c >= 1 && c <= 31)
+        std::fprintf(stderr, "^%c", c + 64);
+    else if (is_operator_char(c))
+        std::fprintf(stderr, "\\%c", c);
+    else if (c == 127)
+        std::fputs("^@", stderr);
+    else
+        std::fputc(c, stderr);
+}
+
+void trace_token(int32_t token) {
+    if (trace_at_line_start) {
+        std::fprintf(stderr, "%d\t", rule_count + 1);
+        trace_at_line_start = false;
+    }
+    switch (token) {
+    case 0: std::fputs("End Marker", stderr); break;
+    case '\n':
+    case SECTEND:
+        std::fputs(token == SECTEND ? "%%\n" : "\n", stderr);
+        if (section_number == 2)
+            trace_at_line_start = true;
+        break;
+    case CHAR: trace_char_value(token_value); break;
+    case NUMBER: std::fprintf(stderr, "%d", token_value); break;
+    case SCDECL: std::fputs("%s", stderr); break;
+    case XSCDECL: std::fputs("%x", stderr); break;
+    case WHITESPACE: std::fputc(' ', stderr); break;
+    case NAME: std::fprintf(stderr, "'%s'", name_buffer); break;
+    case PREVCCL: std::fprintf(stderr, "[%d]", token_value); break;
+    default:
+        if (is_operator_char(token))
+            std::fputc(token, stderr);
+        else
+            std::fprintf(stderr, "*Something Weird* - tok: %d val: %d\n", token, token_value);
+    }
+}
+
+} // namespace
+
+int32_t next_token() {
+    int32_t token = -1;
+    if (!input_ended)
+        token = token_feed != nullptr ? take_fed_token() : scan_token();
+    if (token == -1) {
+        input_ended = true;
+        token = 0;
+    }
+    if (opt_trace)
+        trace_token(token);
+    return token;
+}

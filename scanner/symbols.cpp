@@ -1,0 +1,116 @@
+// Symbol tables: the name definitions, start conditions and class texts of the specification, each
+// a chained hash table of SYMBOL_TABLE_SIZE buckets on the generic symbol_hash, symbol_add and
+// symbol_find. Owns definition_table, sc_table, class_text_table and the per-condition store
+// (sc_count, sc_capacity, sc_start, sc_bol_start, sc_exclusive, and the parser's active_sc_list,
+// which grows with them). Declaring a start condition writes its macro to scanner_output and makes
+// its two NFA start states. Entry points: install_* and lookup_* per table, allocate_sc_store.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "classes/classes.h"
+#include "driver/driver.h"
+#include "grammar/grammar.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+symbol_entry *definition_table[SYMBOL_TABLE_SIZE];
+symbol_entry *sc_table[SYMBOL_TABLE_SIZE];
+symbol_entry *class_text_table[SYMBOL_TABLE_SIZE];
+
+int32_t sc_count, sc_capacity;
+int32_t *sc_start, *sc_bol_start, *sc_exclusive, *active_sc_list;
+
+namespace {
+// What every failed lookup returns, so that callers read null or 0 without a test of their own.
+constexpr symbol_entry EMPTY_SYMBOL_ENTRY{nullptr, nullptr, nullptr, nullptr, 0};
+} // namespace
+
+int32_t symbol_hash(const char *text, int32_t table_size) {
+    // The remainder is taken at every step, so the running value stays below 2 * table_size + 256.
+    int32_t h = 0;
+    for (const char *p = text; *p != '\0'; ++p)
+        h = (2 * h + static_cast<unsigned char>(*p)) % table_size;
+    return h;
+}
+
+int32_t symbol_add(char *name, char *text_value, int32_t int_value, symbol_entry **table,
+                   int32_t table_size) {
+    int32_t bucket = symbol_hash(name, table_size);
+    for (symbol_entry *e = table[bucket]; e != nullptr; e = e->next)
+        if (std::strcmp(e->name, name) == 0)
+            return -1;
+    auto *entry = static_cast<symbol_entry *>(std::malloc(sizeof(symbol_entry)));
+    if (entry == nullptr)
+        internal_error("symbol table memory allocation failed");
+    entry->next = table[bucket];
+    if (entry->next != nullptr)
+        entry->next->prev = entry;
+    entry->prev = nullptr;
+    entry->name = name;
+    entry->text_value = text_value;
+    entry->int_value = int_value;
+    table[bucket] = entry;
+    return 0;
+}
+
+const symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t table_size) {
+    for (const symbol_entry *e = table[symbol_hash(name, table_size)]; e != nullptr; e = e->next)
+        if (std::strcmp(e->name, name) == 0)
+            return e;
+    return &EMPTY_SYMBOL_ENTRY;
+}
+
+void install_definition(const char *name, const char *text) {
+    if (symbol_add(copy_string(name), copy_string(text), 0, definition_table, SYMBOL_TABLE_SIZE) !=
+        0)
+        syntax_error("name defined twice");
+}
+
+const char *lookup_definition(const char *name) {
+    return symbol_find(name, definition_table, SYMBOL_TABLE_SIZE)->text_value;
+}
+
+void install_class_text(const char *text, int32_t class_number) {
+    symbol_add(copy_string(text), nullptr, class_number, class_text_table, SYMBOL_TABLE_SIZE);
+}
+
+int32_t lookup_class_text(const char *text) {
+    return symbol_find(text, class_text_table, SYMBOL_TABLE_SIZE)->int_value;
+}
+
+void allocate_sc_store() {
+    sc_capacity = SC_CAPACITY_STEP;
+    sc_start = allocate_typed<int32_t>(sc_capacity);
+    sc_bol_start = allocate_typed<int32_t>(sc_capacity);
+    sc_exclusive = allocate_typed<int32_t>(sc_capacity);
+    active_sc_list = allocate_typed<int32_t>(sc_capacity);
+}
+
+namespace {
+void grow_sc_store() {
+    sc_capacity += SC_CAPACITY_STEP;
+    ++num_reallocations;
+    resize_typed(sc_start, sc_capacity);
+    resize_typed(sc_bol_start, sc_capacity);
+    resize_typed(sc_exclusive, sc_capacity);
+    resize_typed(active_sc_list, sc_capacity);
+}
+} // namespace
+
+void install_start_condition(const char *name, bool exclusive) {
+    // The macro gives the condition's first engine start state (two per condition, from 0); it
+    // is written even for a repeated name, before the fatal report.
+    std::fprintf(scanner_output, "#define %s %d\n", name, 2 * sc_count);
+    if (++sc_count >= sc_capacity)
+        grow_sc_store();
+    if (symbol_add(copy_string(name), nullptr, sc_count, sc_table, SYMBOL_TABLE_SIZE) != 0)
+        fatal_error_str("start condition %s declared twice", name);
+    sc_start[sc_count] = nfa_new_state(NFA_EPSILON);
+    sc_bol_start[sc_count] = nfa_new_state(NFA_EPSILON);
+    sc_exclusive[sc_count] = exclusive ? 1 : 0;
+}
+
+int32_t lookup_start_condition(const char *name) {
+    return symbol_find(name, sc_table, SYMBOL_TABLE_SIZE)->int_value;
+}

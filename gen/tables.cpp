@@ -1,0 +1,318 @@
+// Table output: turns the finished DFA and its packed store into the C arrays of the generated
+// scanner. Compressed form: the accepting tables "a" and "l", the class maps "e" and "m", and the
+// store as "b", "d", "n" and "c"; full-speed form: "yy_transition" and "yy_state_ptr". Reads the
+// DFA registry (dfa/), the packed store (compress/) and the class map (classes/), rewriting the
+// last two in place; owns template_uses and empty_table_entries. Under -T it lists the accepting
+// sets and the class maps on standard error.
+// Entry points: write_compressed_tables, write_class_table, write_full_speed_tables.
+#include <cstdio>
+#include <cstdlib>
+
+#include "classes/classes.h"
+#include "compress/compress.h"
+#include "dfa/dfa.h"
+#include "driver/driver.h"
+#include "gen/gen.h"
+#include "grammar/grammar.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+int32_t template_uses, empty_table_entries;
+
+namespace {
+
+// Accepting-table marks read by the skeleton: a start state, the end-of-buffer state.
+constexpr int32_t START_STATE_MARK = -2;
+constexpr int32_t END_OF_BUFFER_MARK = -3;
+// The full-speed pseudo-state's accepting entry.
+constexpr int32_t PSEUDO_STATE_MARK = -3;
+// Reserved full-speed cells while the output relabels them: class 0 and the accepting entry.
+constexpr int32_t CLASS_ZERO_CELL = -1;
+constexpr int32_t ACCEPTING_CELL = -2;
+
+enum class ElementType { Char, Short, Long };
+
+// The type a table's rule gives it, made wider when a value would not fit: a wrapped value
+// would send the scanner to a wrong state without a word.
+ElementType fit_element_type(ElementType chosen, int32_t low, int32_t high) {
+    if (chosen == ElementType::Char && (low < -128 || high > 127))
+        chosen = ElementType::Short;
+    if (chosen == ElementType::Short && (low < -32768 || high > 32767))
+        chosen = ElementType::Long;
+    return chosen;
+}
+
+// Lowest and highest of values[from..to]; an empty range gives 0 and 0.
+void find_value_range(const int32_t *values, int32_t from, int32_t to, int32_t &low,
+                      int32_t &high) {
+    low = high = 0;
+    for (int32_t i = from; i <= to; ++i) {
+        if (values[i] < low)
+            low = values[i];
+        if (values[i] > high)
+            high = values[i];
+    }
+}
+
+ElementType fit_table_type(ElementType chosen, const int32_t *values, int32_t from, int32_t to) {
+    int32_t low = 0, high = 0;
+    find_value_range(values, from, to, low, high);
+    return fit_element_type(chosen, low, high);
+}
+
+// The header supplies element 0 itself, so size counts it.
+void write_table_header(ElementType type, char letter, int32_t size) {
+    const char *format = "static short int %c[%d] =\n    {   0,\n";
+    if (type == ElementType::Long)
+        format = "static long int %c[%d] =\n    {   0,\n";
+    else if (type == ElementType::Char)
+        format = "static char %c[%d] =\n    {   0,\n";
+    std::fprintf(scanner_output, format, letter, static_cast<int>(size));
+}
+
+void write_values(const int32_t *values, int32_t from, int32_t to) {
+    for (int32_t i = from; i <= to; ++i)
+        write_table_number(values[i]);
+}
+
+// Table "a" (with -r): every state's accepting list, state after state; accepting_index[i] is
+// where state i's list starts, and accepting_index[L + 1] one past the last list.
+void write_accepting_lists(int32_t *accepting_index) {
+    int32_t states = dfa_count, total = 0, low = 0, high = 0;
+    for (int32_t i = 1; i <= states; ++i) {
+        total += dfa_accepting_size[i];
+        int32_t list_low = 0, list_high = 0;
+        find_value_range(dfa_accepting_list[i], 1, dfa_accepting_size[i], list_low, list_high);
+        low = list_low < low ? list_low : low;
+        high = list_high > high ? list_high : high;
+    }
+    ElementType type = rule_count > 127 ? ElementType::Short : ElementType::Char;
+    write_table_header(fit_element_type(type, low, high), 'a', (total > 1 ? total : 1) + 1);
+
+    int32_t next_index = 1;
+    for (int32_t i = 1; i <= states; ++i) {
+        accepting_index[i] = next_index;
+        int32_t size = dfa_accepting_size[i];
+        if (size <= 0)
+            continue;
+        if (opt_trace)
+            std::fprintf(stderr, "state # %d accepts: ", static_cast<int>(i));
+        for (int32_t k = 1; k <= size; ++k) {
+            write_table_number(dfa_accepting_list[i][k]);
+            if (opt_trace)
+                std::fprintf(stderr, "%s[%d]", k > 1 ? ", " : "",
+                             static_cast<int>(dfa_accepting_list[i][k]));
+        }
+        if (opt_trace)
+            std::fputc('\n', stderr);
+        next_index += size;
+    }
+    accepting_index[states + 1] = next_index;
+    end_table();
+}
+
+// Table "l": per state its rule number (with -r the start of its list in "a"), start states and
+// the end-of-buffer state marked; with -r the end of the last list closes it twice.
+void write_accepting_table(int32_t *accepting) {
+    int32_t states = dfa_count;
+    for (int32_t i = 1; i <= 2 * sc_count && i <= states; ++i)
+        accepting[i] = START_STATE_MARK;
+    accepting[end_of_buffer_state] = END_OF_BUFFER_MARK;
+
+    int32_t total = opt_reject ? accepting[states + 1] - 1 : 0;
+    ElementType type =
+        (opt_reject && total > 126) || rule_count > 127 ? ElementType::Short : ElementType::Char;
+    write_table_header(fit_table_type(type, accepting, 1, states + 1), 'l',
+                       states + (opt_reject ? 3 : 2));
+    for (int32_t i = 1; i <= states; ++i) {
+        write_table_number(accepting[i]);
+        if (opt_trace && !opt_reject && accepting[i] != 0)
+            std::fprintf(stderr, "state # %d accepts: [%d]\n", static_cast<int>(i),
+                         static_cast<int>(accepting[i]));
+    }
+    write_table_number(accepting[states + 1]);
+    if (opt_reject)
+        write_table_number(accepting[states + 1]);
+    end_table();
+}
+
+void write_meta_class_table() {
+    if (opt_trace)
+        std::fprintf(stderr, "\n\nMeta-Equivalence Classes:\n");
+    write_table_header(ElementType::Char, 'm', num_equiv_classes + 1);
+    for (int32_t i = 1; i <= num_equiv_classes; ++i) {
+        int32_t meta_class = std::abs(meta_prev[i]);
+        write_table_number(meta_class);
+        if (opt_trace)
+            std::fprintf(stderr, "%d = %d\n", static_cast<int>(i), static_cast<int>(meta_class));
+    }
+    end_table();
+}
+
+// Replaces the store's markers by what the scanner follows: the jam state's base and number
+// for no row and no default, the template's state number for minus a template.
+void resolve_markers() {
+    int32_t states = dfa_count, last_state = dfa_count + template_count;
+    for (int32_t i = 1; i <= states; ++i) {
+        int32_t d = def[i];
+        if (base[i] == JAM_MARKER)
+            base[i] = jam_base;
+        if (d == JAM_MARKER) {
+            def[i] = jam_state;
+        } else if (d < 0) {
+            ++template_uses;
+            def[i] = states - d + 1;
+        }
+    }
+    for (int32_t j = states + 2; j <= last_state; ++j)
+        def[j] = jam_state;
+    for (int32_t p = 1; p <= highest_used_cell; ++p) {
+        if (nxt[p] == 0 || chk[p] == 0)
+            nxt[p] = jam_state;
+    }
+}
+
+// Tables "b", "d", "n" and "c": the packed store, markers resolved.
+void write_packed_store() {
+    resolve_markers();
+    int32_t last_state = dfa_count + template_count, cells = highest_used_cell;
+    ElementType state_type = cells > 32766 ? ElementType::Long : ElementType::Short;
+    ElementType cell_type = dfa_count > 32766 ? ElementType::Long : ElementType::Short;
+
+    write_table_header(fit_table_type(state_type, base, 1, last_state), 'b', last_state + 1);
+    write_values(base, 1, last_state);
+    end_table();
+
+    write_table_header(fit_table_type(state_type, def, 1, last_state), 'd', last_state + 1);
+    write_values(def, 1, last_state);
+    end_table();
+
+    write_table_header(fit_table_type(cell_type, nxt, 1, cells), 'n', cells + 1);
+    write_values(nxt, 1, cells);
+    end_table();
+
+    write_table_header(fit_table_type(cell_type, chk, 1, cells), 'c', cells + 1);
+    for (int32_t p = 1; p <= cells; ++p) {
+        if (chk[p] == 0)
+            ++empty_table_entries;
+        write_table_number(chk[p]);
+    }
+    end_table();
+}
+
+// One entry of the -T class listing: control characters as ^ and the letter 64 above.
+void trace_class_entry(int32_t ch) {
+    int32_t value = equiv_class_of[ch];
+    if (ch < 32)
+        std::fprintf(stderr, "^%c = %-2d", static_cast<char>(ch + 64), static_cast<int>(value));
+    else if (ch < 127)
+        std::fprintf(stderr, " %c = %-2d", static_cast<char>(ch), static_cast<int>(value));
+    else
+        std::fprintf(stderr, "^@ = %-2d", static_cast<int>(value));
+    std::fputc('\t', stderr);
+}
+
+} // namespace
+
+void write_class_table() {
+    write_table_header(ElementType::Char, 'e', CHARSET_SIZE + 1);
+    for (int32_t ch = 1; ch <= CHARSET_SIZE; ++ch) {
+        if (opt_case_fold && ch >= 'A' && ch <= 'Z')
+            equiv_class_of[ch] = equiv_class_of[lowercase(ch)];
+        equiv_class_of[ch] = std::abs(equiv_class_of[ch]);
+        write_table_number(equiv_class_of[ch]);
+    }
+    end_table();
+
+    if (!opt_trace)
+        return;
+    std::fprintf(stderr, "\n\nEquivalence Classes:\n\n");
+    for (int32_t r = 1; r <= 16; ++r) {
+        for (int32_t ch = r; ch <= CHARSET_SIZE; ch += 16)
+            trace_class_entry(ch);
+        std::fputc('\n', stderr);
+    }
+}
+
+void write_compressed_tables() {
+    int32_t states = dfa_count;
+    int32_t *accepting = allocate_typed<int32_t>(states + 2);
+    empty_table_entries = 0;
+    if (opt_full_table)
+        jam_base = states + 1;
+
+    std::fprintf(scanner_output, "#define YY_JAM %d\n",
+                 static_cast<int>(opt_full_table ? 0 : jam_state));
+    std::fprintf(scanner_output, "#define YY_JAM_BASE %d\n", static_cast<int>(jam_base));
+    if (opt_use_meta_ecs)
+        std::fprintf(scanner_output, "#define YY_TEMPLATE %d\n", static_cast<int>(states + 2));
+
+    if (opt_reject) {
+        write_accepting_lists(accepting);
+    } else {
+        for (int32_t i = 1; i <= states; ++i)
+            accepting[i] = dfa_accepting[i];
+        accepting[states + 1] = 0;
+    }
+    write_accepting_table(accepting);
+
+    if (opt_use_ecs)
+        write_class_table();
+    if (opt_use_meta_ecs)
+        write_meta_class_table();
+    if (!opt_full_table)
+        write_packed_store();
+}
+
+void write_full_speed_tables() {
+    int32_t states = dfa_count, cells = highest_used_cell, classes = num_equiv_classes;
+    // The pseudo-state's two entries sit just after the used cells.
+    while (cells + 2 >= table_capacity)
+        grow_table();
+    // At least the E + 3 entries written below, also with a single equivalence class.
+    int32_t size = cells + classes + 1 > cells + 3 ? cells + classes + 1 : cells + 3;
+    std::fprintf(scanner_output, "static struct yy_trans_info yy_transition[%d] =\n    {\n",
+                 static_cast<int>(size));
+
+    // The end-of-buffer pseudo-state, reached from every state's class-0 entry.
+    int32_t pseudo_state = states + 1;
+    base[pseudo_state] = cells + 2;
+    chk[cells + 1] = classes + 1;
+    nxt[cells + 1] = PSEUDO_STATE_MARK;
+    chk[cells + 2] = 1;
+    nxt[cells + 2] = 0;
+
+    for (int32_t i = 0; i <= states; ++i) {
+        int32_t b = base[i];
+        chk[b] = CLASS_ZERO_CELL;
+        chk[b - 1] = ACCEPTING_CELL;
+        nxt[b - 1] = i == 0 ? 0 : dfa_accepting[i];
+    }
+    for (int32_t i = 0; i <= 2 * sc_count && i <= states; ++i)
+        nxt[base[i] - 1] = START_STATE_MARK;
+
+    data_line_count = data_line_items = 0;
+    for (int32_t p = 0; p <= cells; ++p) {
+        int32_t c = chk[p];
+        if (c == CLASS_ZERO_CELL)
+            write_transition_pair(0, base[pseudo_state] - p);
+        else if (c == ACCEPTING_CELL)
+            write_transition_pair(0, nxt[p]);
+        else if (c <= 0 || c > classes)
+            write_transition_pair(0, 0);
+        else
+            write_transition_pair(c, base[nxt[p]] + c - p);
+    }
+    write_transition_pair(chk[cells + 1], nxt[cells + 1]);
+    write_transition_pair(chk[cells + 2], nxt[cells + 2]);
+    std::fprintf(scanner_output, "    };\n\n");
+
+    std::fprintf(scanner_output, "static struct yy_trans_info *yy_state_ptr[%d] =\n    {\n",
+                 static_cast<int>(2 * sc_count + 1));
+    for (int32_t i = 0; i <= 2 * sc_count; ++i)
+        std::fprintf(scanner_output, "    &yy_transition[%d],\n", static_cast<int>(base[i]));
+    std::fprintf(scanner_output, "    };\n");
+
+    if (opt_use_ecs)
+        write_class_table();
+}

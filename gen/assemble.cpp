@@ -1,0 +1,136 @@
+// Generated-file assembly: writes "lexyy.c" front to back in one pass, interleaving the prolog
+// macros, the skeleton sections, the tables, the two portions of the temporary action file (the
+// section-2 prolog and the action cases) and, last, section 3 copied by the specification scanner.
+// Reads the option flags and run streams (driver/), the equivalence-class lists (classes/) and
+// the packed store's size (compress/). Owns no store.
+// Entry points: write_prolog_and_parse, assemble_scanner, copy_skeleton_section,
+// copy_action_section.
+#include <cstdio>
+
+#include "classes/classes.h"
+#include "compress/compress.h"
+#include "driver/driver.h"
+#include "gen/gen.h"
+#include "grammar/grammar.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+namespace {
+
+// Skeleton and action text is read and written in pieces of at most this many characters.
+constexpr int32_t PIECE_SIZE = 511;
+
+// Above this many entries the full-speed transition table's offsets need a C long.
+constexpr int32_t SHORT_TABLE_LIMIT = 32766;
+
+// Reads one piece: up to PIECE_SIZE characters, ending after a newline. Returns its length, 0 at
+// the end of the file. Read byte by byte so that a NUL in the text is copied like any other byte.
+int32_t read_piece(FILE *stream, char *piece) {
+    int32_t length = 0;
+    while (length < PIECE_SIZE) {
+        int ch = std::getc(stream);
+        if (ch == EOF)
+            break;
+        piece[length++] = static_cast<char>(ch);
+        if (ch == '\n')
+            break;
+    }
+    return length;
+}
+
+// Copies stream to the generated file up to the next marker line ("%%" at the start of a line)
+// or the end of the file; the marker line is read to its end and dropped. Only a piece that
+// starts a line can be a marker: a long line cut into pieces must not end a section in its
+// middle just because a later piece happens to begin with "%%".
+void copy_section(FILE *stream) {
+    char piece[PIECE_SIZE];
+    bool at_line_start = true;
+    for (int32_t length = read_piece(stream, piece); length > 0;
+         length = read_piece(stream, piece)) {
+        bool ends_line = piece[length - 1] == '\n';
+        if (at_line_start && length >= 2 && piece[0] == '%' && piece[1] == '%') {
+            while (!ends_line && (length = read_piece(stream, piece)) > 0)
+                ends_line = piece[length - 1] == '\n';
+            return;
+        }
+        std::fwrite(piece, 1, static_cast<size_t>(length), scanner_output);
+        at_line_start = ends_line;
+    }
+}
+
+// The option macros that open every generated scanner; the skeleton gives them their meaning.
+void write_prolog() {
+    std::fputs("#define YY_DEFAULT_ACTION ", scanner_output);
+    std::fputs(opt_no_default ? "YY_FATAL_ERROR( \"qarn scanner jammed\" )" : "ECHO",
+               scanner_output);
+    std::fputs(";\n", scanner_output);
+    struct prolog_flag {
+        bool set;
+        const char *line;
+    };
+    const prolog_flag flags[] = {
+        {opt_debug, "#define QARN_DEBUG\n"},
+        {opt_use_ecs, "#define QARN_USE_ECS\n"},
+        {opt_use_meta_ecs, "#define QARN_USE_MECS\n"},
+        {opt_interactive, "#define QARN_INTERACTIVE_SCANNER\n"},
+        {opt_reject, "#define QARN_REJECT_ENABLED\n"},
+        {opt_full_table, "#define QARN_FULL_TABLE\n"},
+    };
+    for (const prolog_flag &flag : flags)
+        if (flag.set)
+            std::fputs(flag.line, scanner_output);
+}
+
+} // namespace
+
+void copy_skeleton_section() {
+    copy_section(skeleton_file);
+}
+
+void copy_action_section() {
+    copy_section(action_file);
+}
+
+void write_prolog_and_parse() {
+    write_prolog();
+    copy_skeleton_section();
+    write_line_directive(scanner_output);
+    if (parse_specification() != 0)
+        fatal_error_int("fatal parse error at line %d", line_number);
+    if (opt_use_ecs) {
+        num_equiv_classes = equiv_number_classes(equiv_next, equiv_class_of, CHARSET_SIZE);
+        convert_classes_to_equiv();
+    } else {
+        num_equiv_classes = CHARSET_SIZE;
+    }
+}
+
+void assemble_scanner() {
+    if (opt_full_speed) {
+        int32_t entries = highest_used_cell + num_equiv_classes + 1;
+        std::fprintf(scanner_output, "#define YY_TRANS_OFFSET_TYPE %s\n",
+                     entries > SHORT_TABLE_LIMIT ? "long" : "short");
+    }
+    if (opt_full_speed || opt_full_table)
+        copy_skeleton_section();
+    if (opt_full_speed)
+        write_full_speed_tables();
+    else
+        write_compressed_tables();
+    copy_skeleton_section();
+
+    std::fclose(action_file);
+    action_file = std::fopen(action_file_name, "r");
+    if (action_file == nullptr) {
+        // terminate_run removes the file only through an open stream, so remove it here.
+        std::remove(action_file_name);
+        fatal_error_str("can't open temporary action file %s", action_file_name);
+    }
+    copy_action_section(); // the section-2 prolog, up to its end marker
+    copy_skeleton_section();
+    copy_action_section(); // the action cases, to the end of the file
+    copy_skeleton_section();
+
+    write_line_directive(scanner_output);
+    scan_token(); // copies section 3
+}

@@ -12,13 +12,6 @@ int32_t *class_start, *class_len, *class_negated;
 uint8_t *class_chars;
 int32_t class_chars_size;
 
-namespace {
-
-constexpr int32_t CLASS_INITIAL_CAPACITY = 100;
-constexpr int32_t CLASS_CHARS_INITIAL_SIZE = 500;
-
-} // namespace
-
 void allocate_class_store() {
     num_classes = 0;
     max_classes = CLASS_INITIAL_CAPACITY;

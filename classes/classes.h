@@ -14,11 +14,13 @@ extern int32_t num_reallocations;
 // lie back to back in number order, so only the newest class can still grow. A negated class
 // stores the characters it excludes. After convert_classes_to_equiv the members are
 // equivalence-class numbers instead of character codes.
+constexpr int32_t CLASS_INITIAL_CAPACITY = 100;
+constexpr int32_t CLASS_CHARS_INITIAL_SIZE = 500;
 constexpr int32_t CLASS_CAPACITY_STEP = 100;
 constexpr int32_t CLASS_CHARS_STEP = 250;
 extern int32_t num_classes, max_classes;
 extern int32_t *class_start, *class_len, *class_negated; // grow together, by 100
-extern uint8_t *class_chars;                            // grows by 250 bytes
+extern uint8_t *class_chars;                             // grows by 250 bytes
 extern int32_t class_chars_size;
 
 void allocate_class_store(); // initial capacities: 100 classes, 500 characters
@@ -37,10 +39,16 @@ extern int32_t num_equiv_classes; // after numbering; 127 when equivalence class
 // Starting lists: one class of all characters with opt_use_ecs, else each character its own.
 void init_equiv_classes();
 
+// The list operations work on symbols 1..size of a next/prev pair (entry 0 unused).
+// equiv_split_single: symbol s leaves its list and becomes a class by itself.
 void equiv_split_single(int32_t s, int32_t *next, int32_t *prev);
+// equiv_split_by_class: every list is cut into its members of the set and the rest.
 // members: count distinct symbols in strictly ascending order; bit 7 of each byte is used as a
 // mark during the call and cleared before it returns.
 void equiv_split_by_class(uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
                           int32_t size);
+// Numbers the lists 1, 2, ... by their first members, turning prev into class numbers (see
+// equiv_class_of), and returns how many there are.
 int32_t equiv_number_classes(int32_t *next, int32_t *prev, int32_t size);
+// Rewrites every character class into the numbers of the equivalence classes it covers.
 void convert_classes_to_equiv();

@@ -1,5 +1,6 @@
-// Character-class store: numbering and placement of classes, duplicates, negation, and the two
-// growth boundaries (the 100th class, the 501st stored character) with their reallocation count.
+// Character-class store: how classes are numbered and laid back to back, duplicates, negation,
+// and the two growth boundaries (the 100th class, the 501st stored character) with the
+// reallocation count and the contents kept across each growth.
 #include <gtest/gtest.h>
 
 #include "classes/classes.h"

@@ -1,0 +1,322 @@
+// The parser's semantic actions: one case per production of grammar_productions. They declare
+// start conditions, build character classes and split the equivalence classes by them, build the
+// NFA machine of each rule with its trailing-context lengths, complete the rule and file it under
+// its start conditions, and add the default rule at the end. Owns the per-rule and per-class parser
+// state (trailing_context_seen, rule_part_length, active_sc_count, class_sorted, any_char_class,
+// ...). Entry points: perform_semantic_action, reset_parse_state, sort_class_characters.
+#include <cstdio>
+
+#include "classes/classes.h"
+#include "driver/driver.h"
+#include "grammar/grammar.h"
+#include "grammar/parser_tables.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+bool trailing_context_seen, length_is_variable, declaring_exclusive;
+int32_t rule_part_length, head_length, trail_length;
+int32_t active_sc_count;
+bool class_sorted;
+int32_t class_last_char;
+int32_t any_char_class;
+bool any_char_class_made;
+
+namespace {
+
+int32_t fold_case(int32_t c) {
+    return opt_case_fold && c >= 'A' && c <= 'Z' ? lowercase(c) : c;
+}
+
+void split_equiv_by_class(int32_t class_number) {
+    if (opt_use_ecs)
+        equiv_split_by_class(class_chars + class_start[class_number], class_len[class_number],
+                             equiv_next, equiv_class_of, CHARSET_SIZE);
+}
+
+void reset_rule_state() {
+    length_is_variable = trailing_context_seen = false;
+    rule_part_length = head_length = trail_length = 0;
+}
+
+// Adds a condition to the rule prefix's list. A condition named twice is entered twice, but the
+// list has one slot less than the condition store, so only repeats can fill it; when it is full
+// the repeats are dropped (filing a rule twice under one condition changes nothing) before the
+// new entry is placed.
+void append_active_condition(int32_t condition) {
+    if (active_sc_count + 1 >= sc_capacity) {
+        int32_t kept = 0;
+        for (int32_t i = 1; i <= active_sc_count; ++i) {
+            bool repeat = false;
+            for (int32_t j = 1; j <= kept && !repeat; ++j)
+                repeat = active_sc_list[j] == active_sc_list[i];
+            if (!repeat)
+                active_sc_list[++kept] = active_sc_list[i];
+        }
+        active_sc_count = kept;
+        for (int32_t j = 1; j <= kept; ++j)
+            if (active_sc_list[j] == condition)
+                return;
+    }
+    active_sc_list[++active_sc_count] = condition;
+}
+
+void name_prefix_condition(bool first_of_prefix) {
+    int32_t condition = lookup_start_condition(name_buffer);
+    if (condition == 0) {
+        syntax_error("undeclared start condition");
+    } else if (first_of_prefix) {
+        active_sc_count = 1;
+        active_sc_list[1] = condition;
+    } else {
+        append_active_condition(condition);
+    }
+}
+
+// Completes the rule and forks its machine into the start state of every condition it belongs
+// to: without a prefix the non-exclusive ones in number order, with one the listed ones in order.
+void finish_rule(int32_t re, int32_t eol, bool anchored, bool has_prefix) {
+    int32_t machine = nfa_concat(re, eol);
+    complete_rule(machine, head_length, trail_length);
+    int32_t *starts = anchored ? sc_bol_start : sc_start;
+    if (has_prefix) {
+        for (int32_t i = 1; i <= active_sc_count; ++i)
+            starts[active_sc_list[i]] = nfa_fork(starts[active_sc_list[i]], machine);
+    } else {
+        for (int32_t i = 1; i <= sc_count; ++i)
+            if (sc_exclusive[i] == 0)
+                starts[i] = nfa_fork(starts[i], machine);
+    }
+}
+
+// The default rule matches any one character (an empty negated class) and reaches every
+// condition, exclusive ones too, but never the '^' start states.
+void add_default_rule() {
+    int32_t any = new_char_class();
+    negate_char_class(any);
+    int32_t state = nfa_new_state(-any);
+    complete_rule(state, 0, 0);
+    for (int32_t i = 1; i <= sc_count; ++i)
+        sc_start[i] = nfa_fork(sc_start[i], state);
+    std::fputs("YY_DEFAULT_ACTION;\n\tYY_BREAK\n", action_file);
+}
+
+// Only one part of a rule may have a variable length: the head ends here.
+void start_trailing_context() {
+    if (trailing_context_seen)
+        syntax_error("trailing context used twice");
+    else
+        trailing_context_seen = true;
+    if (length_is_variable)
+        length_is_variable = false;
+    else
+        head_length = rule_part_length;
+    rule_part_length = 0;
+}
+
+int32_t end_without_dollar() {
+    if (trailing_context_seen) {
+        if (length_is_variable && head_length == 0)
+            syntax_error("illegal trailing context");
+        else
+            trail_length = rule_part_length;
+    }
+    return nfa_new_state(NFA_EPSILON);
+}
+
+// '$' is a trailing context of one newline.
+int32_t end_with_dollar() {
+    if (trailing_context_seen) {
+        syntax_error("trailing context used twice");
+        return nfa_new_state(NFA_EPSILON);
+    }
+    trailing_context_seen = true;
+    if (!length_is_variable)
+        head_length = rule_part_length;
+    ++rule_part_length;
+    trail_length = 1;
+    int32_t start = nfa_new_state(NFA_EPSILON);
+    return nfa_concat(start, nfa_new_state('\n'));
+}
+
+int32_t repeat_bounded(int32_t m, int32_t lower, int32_t upper) {
+    length_is_variable = true;
+    if (upper < lower || lower < 1) {
+        syntax_error("bad iteration values");
+        return m;
+    }
+    return nfa_repeat(m, lower, upper);
+}
+
+int32_t repeat_unbounded(int32_t m, int32_t lower) {
+    length_is_variable = true;
+    if (lower < 1) {
+        syntax_error("iteration value must be positive");
+        return m;
+    }
+    return nfa_repeat(m, lower, REPEAT_UNBOUNDED);
+}
+
+int32_t repeat_exactly(int32_t m, int32_t count) {
+    length_is_variable = true;
+    if (count < 1) {
+        syntax_error("iteration value must be positive");
+        return m;
+    }
+    return nfa_concat(m, nfa_copies(m, count - 1));
+}
+
+// '.' is one class for the whole run: everything but the newline.
+int32_t any_char_state() {
+    if (!any_char_class_made) {
+        any_char_class = new_char_class();
+        add_char_to_class(any_char_class, '\n');
+        negate_char_class(any_char_class);
+        split_equiv_by_class(any_char_class);
+        any_char_class_made = true;
+    }
+    ++rule_part_length;
+    return nfa_new_state(-any_char_class);
+}
+
+// A class is used once it is complete: its characters in ascending order, as the equivalence
+// classes need them. A class reused through PREVCCL was prepared the first time.
+int32_t class_state(int32_t class_number) {
+    if (!class_sorted)
+        sort_class_characters(class_number);
+    split_equiv_by_class(class_number);
+    ++rule_part_length;
+    return nfa_new_state(-class_number);
+}
+
+int32_t single_char_state(int32_t c) {
+    ++rule_part_length;
+    if (c == 0)
+        syntax_error("null in rule");
+    return nfa_new_state(fold_case(c));
+}
+
+int32_t add_class_range(int32_t class_number, int32_t first, int32_t last) {
+    if (first > last) {
+        syntax_error("negative range in character class");
+        return class_number;
+    }
+    first = fold_case(first);
+    last = fold_case(last);
+    for (int32_t c = first; c <= last; ++c)
+        add_char_to_class(class_number, c);
+    class_sorted = class_sorted && first > class_last_char;
+    class_last_char = last;
+    return class_number;
+}
+
+int32_t add_class_char(int32_t class_number, int32_t c) {
+    c = fold_case(c);
+    add_char_to_class(class_number, c);
+    class_sorted = class_sorted && c > class_last_char;
+    class_last_char = c;
+    return class_number;
+}
+
+int32_t start_class() {
+    class_sorted = true;
+    class_last_char = 0;
+    return new_char_class();
+}
+
+int32_t add_string_char(int32_t string, int32_t c) {
+    ++rule_part_length;
+    return nfa_concat(string, nfa_new_state(fold_case(c)));
+}
+
+} // namespace
+
+void reset_parse_state() {
+    reset_rule_state();
+    declaring_exclusive = false;
+    active_sc_count = 0;
+    class_sorted = true;
+    class_last_char = 0;
+    any_char_class = 0;
+    any_char_class_made = false;
+}
+
+// A Shell sort, in place, of the class's characters; the gap starts at half the count.
+void sort_class_characters(int32_t class_number) {
+    uint8_t *chars = class_chars + class_start[class_number];
+    int32_t count = class_len[class_number];
+    for (int32_t gap = count / 2; gap > 0; gap /= 2)
+        for (int32_t i = gap; i < count; ++i)
+            for (int32_t j = i - gap; j >= 0 && chars[j] > chars[j + gap]; j -= gap) {
+                uint8_t c = chars[j];
+                chars[j] = chars[j + gap];
+                chars[j + gap] = c;
+            }
+}
+
+int32_t perform_semantic_action(int32_t production, const int32_t *v) {
+    int32_t value = grammar_productions[production].length > 0 ? v[1] : 0;
+    switch (production) {
+    case 1: add_default_rule(); break;
+    case 2: install_start_condition("INITIAL", false); break;
+    case 4: syntax_error("unknown error processing section 1"); break;
+    case 7: declaring_exclusive = false; break;
+    case 8: declaring_exclusive = true; break;
+    case 9:
+    case 10: install_start_condition(name_buffer, declaring_exclusive); break;
+    case 11: syntax_error("bad start condition list"); break;
+    case 14: reset_rule_state(); break;
+    case 15: finish_rule(v[1], v[2], false, false); break;
+    case 16: finish_rule(v[2], v[3], true, false); break;
+    case 17: finish_rule(v[2], v[3], false, true); break;
+    case 18: finish_rule(v[3], v[4], true, true); break;
+    case 19: syntax_error("unrecognized rule"); break;
+    case 21: name_prefix_condition(false); break;
+    case 22: name_prefix_condition(true); break;
+    case 23: syntax_error("bad start condition list"); break;
+    case 24: value = end_with_dollar(); break;
+    case 25: value = end_without_dollar(); break;
+    case 26:
+        length_is_variable = true;
+        value = nfa_alternate(v[1], v[3]);
+        break;
+    case 27: value = nfa_concat(v[1], v[2]); break;
+    case 29: start_trailing_context(); break;
+    case 30: value = nfa_concat(v[1], v[2]); break;
+    case 32:
+        length_is_variable = true;
+        value = nfa_star(v[1]);
+        break;
+    case 33:
+        length_is_variable = true;
+        value = nfa_plus(v[1]);
+        break;
+    case 34:
+        length_is_variable = true;
+        value = nfa_optional(v[1]);
+        break;
+    case 35: value = repeat_bounded(v[1], v[3], v[5]); break;
+    case 36: value = repeat_unbounded(v[1], v[3]); break;
+    case 37: value = repeat_exactly(v[1], v[3]); break;
+    case 38: value = any_char_state(); break;
+    case 39: value = class_state(v[1]); break;
+    case 40:
+        ++rule_part_length;
+        value = nfa_new_state(-v[1]);
+        break;
+    case 41:
+    case 42: value = v[2]; break;
+    case 43: value = single_char_state(v[1]); break;
+    case 44: value = v[2]; break;
+    case 45:
+        negate_char_class(v[3]);
+        value = v[3];
+        break;
+    case 46: value = add_class_range(v[1], v[2], v[4]); break;
+    case 47: value = add_class_char(v[1], v[2]); break;
+    case 48: value = start_class(); break;
+    case 49: value = add_string_char(v[1], v[2]); break;
+    case 50: value = nfa_new_state(NFA_EPSILON); break;
+    default: break; // 3, 5, 6, 12, 13, 20, 28, 31: no effect beyond the default value
+    }
+    return value;
+}

@@ -1,0 +1,51 @@
+// Rule completion: gives each finished rule its number, writes the head of its case into the
+// action file (the case label, the code that gives back a trailing context, a line directive)
+// and makes the end of its machine accept the number. Owns rule_count; writes action_file and
+// the NFA store. Entry point: complete_rule.
+#include <cstdio>
+
+#include "driver/driver.h"
+#include "gen/gen.h"
+#include "grammar/grammar.h"
+
+int32_t rule_count;
+
+namespace {
+
+// The matched text is cut back to the head: counted from the start of the match when the head
+// has a fixed length, else backed up by the fixed length of the trailing part. The full-table
+// skeletons keep their buffer pointer one character further on, hence the extra 1 there.
+void write_trailing_context_code(int32_t head, int32_t trail) {
+    std::fputs("YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n", action_file);
+    if (head > 0) {
+        int32_t offset = head - 1 + (opt_full_speed || opt_full_table ? 1 : 0);
+        if (offset > 0)
+            std::fprintf(action_file, "yy_c_buf_p = yy_b_buf_p + %d;\n", offset);
+        else
+            std::fputs("yy_c_buf_p = yy_b_buf_p;\n", action_file);
+    } else {
+        std::fprintf(action_file, "yy_c_buf_p -= %d;\n", trail);
+    }
+    std::fputs("YY_DO_BEFORE_ACTION; /* set up yytext again */\n", action_file);
+}
+
+} // namespace
+
+void complete_rule(int32_t machine, int32_t head, int32_t trail) {
+    int32_t rule = ++rule_count;
+    std::fprintf(action_file, "case %d:\n", rule);
+    if (head > 0 || trail > 0)
+        write_trailing_context_code(head, trail);
+    write_line_directive(action_file);
+
+    // A rule normally ends in the fresh epsilon state of its end of pattern; one that ends in a
+    // character or class state gets an accepting epsilon state of its own.
+    int32_t final_state = nfa_final[machine];
+    if (nfa_sym[final_state] == NFA_EPSILON) {
+        nfa_accept[final_state] = rule;
+    } else {
+        int32_t accepting = nfa_new_state(NFA_EPSILON);
+        nfa_accept[accepting] = rule;
+        nfa_concat(machine, accepting);
+    }
+}

@@ -1,0 +1,481 @@
+// The actions of the specification scanner's rules (scanner.l), as one switch on the rule number
+// that the engine matched: the tokens for the parser, the copies of section-1 code to the
+// generated file and of the section-2 prolog and actions to the action file, name definitions,
+// {name} expansion by push-back, class texts found again, and the copy of section 3.
+// Owns token_value, name_buffer, line_number, section_number and the action state of scanner.h.
+// Entry point: run_rule_action (called by scan_token).
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "classes/classes.h"
+#include "driver/driver.h"
+#include "gen/gen.h"
+#include "scanner/scan_internal.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+int32_t token_value;
+char name_buffer[NAME_BUFFER_SIZE];
+int32_t line_number, section_number;
+bool definition_has_text;
+int32_t action_brace_depth;
+int32_t num_reused_classes;
+
+namespace {
+
+// Section 3 is copied in blocks of this size, through the scan buffer.
+constexpr int32_t SECTION_3_BLOCK = 1023;
+
+// Repetition counts above this are refused: they would not fit the 16-bit counts of a
+// generated scanner, and a huge count would only build a huge machine.
+constexpr int32_t REPEAT_COUNT_LIMIT = 32767;
+
+void copy_to_output() {
+    std::fwrite(token_text, 1, static_cast<size_t>(token_length), scanner_output);
+}
+
+void copy_to_actions() {
+    std::fwrite(token_text, 1, static_cast<size_t>(token_length), action_file);
+}
+
+// A byte above 127 in sections 1 and 2 is reported with the line it is on and replaced by the
+// delete character, so that no later step uses it as a character code or table index, and a
+// give-back that rescans it does not report it twice.
+void refuse_high_bytes() {
+    int32_t line = line_number;
+    for (int32_t i = 0; i < token_length; ++i) {
+        auto &byte = reinterpret_cast<unsigned char &>(token_text[i]);
+        if (byte >= 128) {
+            int32_t current = line_number;
+            line_number = line;
+            syntax_error("character above 127 not allowed");
+            line_number = current;
+            byte = CHARSET_SIZE;
+        } else if (byte == '\n') {
+            ++line;
+        }
+    }
+}
+
+// Copies length characters of text into name_buffer, cut to fit; returns false if it was cut.
+bool copy_to_name_buffer(const char *text, int32_t length) {
+    bool fits = length < NAME_BUFFER_SIZE;
+    if (!fits)
+        length = NAME_BUFFER_SIZE - 1;
+    std::memcpy(name_buffer, text, static_cast<size_t>(length));
+    name_buffer[length] = '\0';
+    return fits;
+}
+
+void take_name() {
+    if (!copy_to_name_buffer(token_text, token_length))
+        syntax_error("name too long");
+}
+
+// The rest of a name-definition line: trailing blanks and tabs removed, installed under the
+// name that starts the line.
+void take_definition() {
+    char definition[NAME_BUFFER_SIZE];
+    int32_t length = token_length;
+    while (length > 0 && (token_text[length - 1] == ' ' || token_text[length - 1] == '\t'))
+        --length;
+    if (length >= NAME_BUFFER_SIZE) {
+        syntax_error("definition too long");
+        length = NAME_BUFFER_SIZE - 1;
+    }
+    std::memcpy(definition, token_text, static_cast<size_t>(length));
+    definition[length] = '\0';
+    install_definition(name_buffer, definition);
+    definition_has_text = true;
+}
+
+// A bracketed class text: a class written before is delivered as its number; a new one is
+// installed under the number the parser's next class will get and read again character by
+// character.
+int32_t take_class_text() {
+    char text[SCAN_BUFFER_SIZE];
+    int32_t length = token_length;
+    std::memcpy(text, token_text, static_cast<size_t>(length));
+    if (copy_to_name_buffer(text, length)) {
+        int32_t known = lookup_class_text(name_buffer);
+        if (known != 0) {
+            token_value = known;
+            ++num_reused_classes;
+            return PREVCCL;
+        }
+        install_class_text(name_buffer, num_classes + 1);
+    } else {
+        syntax_error("character class text too long");
+    }
+    for (int32_t i = length - 1; i >= 1; --i)
+        push_back_char(static_cast<unsigned char>(text[i]));
+    begin_condition(CLASS_START);
+    return '[';
+}
+
+// A {name} reference: the definition is pushed back in parentheses, so that it is read as a
+// group of the pattern; references inside it are expanded when they are read.
+void expand_name() {
+    if (!copy_to_name_buffer(token_text, token_length)) {
+        syntax_error("name too long");
+        return;
+    }
+    name_buffer[token_length - 1] = '\0';
+    const char *definition = lookup_definition(name_buffer + 1);
+    if (definition == nullptr) {
+        syntax_error("undefined {name}");
+        return;
+    }
+    push_back_char(')');
+    for (int32_t i = static_cast<int32_t>(std::strlen(definition)) - 1; i >= 0; --i)
+        push_back_char(static_cast<unsigned char>(definition[i]));
+    push_back_char('(');
+}
+
+int32_t take_repeat_count() {
+    int32_t count = decimal_value(token_text);
+    if (count > REPEAT_COUNT_LIMIT) {
+        syntax_error("repetition count above 32767 not allowed");
+        count = 1;
+    }
+    token_value = count;
+    return NUMBER;
+}
+
+int32_t return_char(int32_t value) {
+    token_value = value;
+    return CHAR;
+}
+
+// The end of a pattern: the action text follows in ACTION_TEXT.
+int32_t start_action() {
+    action_brace_depth = 0;
+    begin_condition(ACTION_TEXT);
+    return '\n';
+}
+
+// A newline inside an action: the action ends there when its braces are balanced.
+void end_action_line() {
+    ++line_number;
+    copy_to_actions();
+    if (action_brace_depth == 0) {
+        std::fputs("\tYY_BREAK\n", action_file);
+        begin_condition(RULES);
+    }
+}
+
+void write_all(int descriptor, const uint8_t *bytes, ssize_t count) {
+    while (count > 0) {
+        ssize_t written = write(descriptor, bytes, static_cast<size_t>(count));
+        if (written <= 0)
+            return;
+        bytes += written;
+        count -= written;
+    }
+}
+
+// Section 3 goes to the generated file unchanged: first what is already buffered behind the
+// matched character, then the rest of the input in raw blocks.
+int32_t copy_section_3() {
+    token_text[token_length] = static_cast<char>(held_char);
+    scan_buffer[buffer_end + 1] = '\0';
+    if (buffer_end > scan_pos)
+        std::fwrite(scan_buffer + scan_pos + 1, 1, static_cast<size_t>(buffer_end - scan_pos),
+                    scanner_output);
+    std::fflush(scanner_output);
+    for (;;) {
+        ssize_t got = read(fileno(input_file), scan_buffer, SECTION_3_BLOCK);
+        if (got < 0)
+            fatal_error("fatal read error in section 3");
+        if (got == 0)
+            return -1;
+        write_all(fileno(scanner_output), scan_buffer, got);
+    }
+}
+
+} // namespace
+
+int32_t run_rule_action(int32_t rule) {
+    // The "%%" line that ends section 2 and section 3 itself reach the generated file as they are.
+    if (rule != 0 && rule != 42 && rule != 99)
+        refuse_high_bytes();
+    switch (rule) {
+    case 0: return 0;
+
+    // INITIAL: section 1.
+    case 1:
+    case 2:
+        ++line_number;
+        copy_to_output();
+        return NO_TOKEN;
+    case 3:
+        copy_to_output();
+        begin_condition(DEF_COMMENT);
+        return NO_TOKEN;
+    case 4: return SCDECL;
+    case 5: return XSCDECL;
+    case 6:
+        ++line_number;
+        write_line_directive(scanner_output);
+        begin_condition(DEF_CODE_BLOCK);
+        return NO_TOKEN;
+    case 7: return WHITESPACE;
+    case 8:
+        section_number = 2;
+        write_line_directive(scanner_output);
+        begin_condition(RULES_PROLOG);
+        return SECTEND;
+    case 9:
+        std::fprintf(stderr, "old-style lex command at line %d ignored:\n\t%s",
+                     static_cast<int>(line_number), token_text);
+        ++line_number;
+        return NO_TOKEN;
+    case 10:
+        take_name();
+        definition_has_text = false;
+        begin_condition(DEF_BODY);
+        return NO_TOKEN;
+    case 11: take_name(); return NAME;
+    case 12: ++line_number; return NO_TOKEN;
+    case 13: ++line_number; return '\n';
+    case 14:
+        syntax_error("illegal character");
+        begin_condition(SKIP_LINE);
+        return NO_TOKEN;
+
+    // DEF_COMMENT: a comment that began a section-1 line.
+    case 15:
+        copy_to_output();
+        begin_condition(INITIAL);
+        return NO_TOKEN;
+    case 16:
+        ++line_number;
+        copy_to_output();
+        begin_condition(INITIAL);
+        return NO_TOKEN;
+    case 17:
+    case 18: copy_to_output(); return NO_TOKEN;
+    case 19:
+        ++line_number;
+        copy_to_output();
+        return NO_TOKEN;
+
+    // DEF_CODE_BLOCK: a %{ ... %} block of section 1.
+    case 20:
+        ++line_number;
+        begin_condition(INITIAL);
+        return NO_TOKEN;
+    case 21:
+        ++line_number;
+        copy_to_output();
+        return NO_TOKEN;
+
+    // DEF_BODY: the rest of a name-definition line.
+    case 22: return NO_TOKEN;
+    case 23: take_definition(); return NO_TOKEN;
+    case 24:
+        if (!definition_has_text)
+            syntax_error("incomplete name definition");
+        begin_condition(INITIAL);
+        ++line_number;
+        return NO_TOKEN;
+
+    // SKIP_LINE: the rest of a line after an illegal character, delivered as a NAME.
+    case 25:
+        ++line_number;
+        begin_condition(INITIAL);
+        copy_to_name_buffer(token_text, token_length);
+        return NAME;
+
+    // RULES_PROLOG: the lines before the first rule, ended by the prolog marker.
+    case 26:
+        give_back(token_length - 1);
+        ++line_number;
+        copy_to_actions();
+        std::fprintf(action_file, "%%%% end of prolog\n");
+        begin_condition(RULES);
+        return NO_TOKEN;
+    case 27:
+        ++line_number;
+        copy_to_actions();
+        return NO_TOKEN;
+
+    // RULES: patterns and what lies between rules.
+    case 28: ++line_number; return NO_TOKEN;
+    case 29:
+        syntax_error("indented code found outside of action");
+        ++line_number;
+        return NO_TOKEN;
+    case 30: begin_condition(SC_LIST); return '<';
+    case 31: return '^';
+    case 32: begin_condition(QUOTED_STRING); return '"';
+    case 33:
+        give_back(1);
+        begin_condition(REPEAT_COUNT);
+        return '{';
+    case 34: begin_condition(BAD_BRACE); return NO_TOKEN;
+    case 35: give_back(1); return '$';
+    case 36:
+        action_brace_depth = 1;
+        begin_condition(BLOCK_ACTION);
+        return '\n';
+    case 37: ++line_number; return '\n';
+    case 38:
+        copy_to_actions();
+        begin_condition(RULES_COMMENT);
+        return NO_TOKEN;
+    case 39: return start_action();
+    case 40: give_back(token_length - 1); return start_action();
+    case 42:
+        give_back(1);
+        section_number = 3;
+        begin_condition(USER_CODE);
+        return -1;
+    case 43: return take_class_text();
+    case 44: expand_name(); return NO_TOKEN;
+    case 45: return static_cast<unsigned char>(token_text[0]);
+    case 46: return return_char(static_cast<unsigned char>(token_text[0]));
+
+    // SC_LIST and CARET_AFTER_LIST: a rule's start-condition prefix.
+    case 48: return ',';
+    case 49: begin_condition(RULES); return '>';
+    case 50:
+        give_back(1);
+        begin_condition(CARET_AFTER_LIST);
+        return '>';
+    case 51: take_name(); return NAME;
+    case 52: syntax_error("bad start condition name"); return NO_TOKEN;
+    case 53: begin_condition(RULES); return '^';
+
+    // QUOTED_STRING.
+    case 54: return return_char(static_cast<unsigned char>(token_text[0]));
+    case 55: begin_condition(RULES); return '"';
+    case 56:
+        syntax_error("missing quote");
+        begin_condition(RULES);
+        ++line_number;
+        return '"';
+
+    // CLASS_START and CLASS_BODY: a bracketed class read character by character.
+    case 57:
+        give_back(1);
+        begin_condition(CLASS_BODY);
+        return '^';
+    case 58: give_back(1); return '^';
+    case 59: begin_condition(CLASS_BODY); return return_char('-');
+    case 60:
+        begin_condition(CLASS_BODY);
+        return return_char(static_cast<unsigned char>(token_text[0]));
+    case 61: give_back(1); return '-';
+    case 62: return return_char(static_cast<unsigned char>(token_text[0]));
+    case 63: begin_condition(RULES); return ']';
+
+    // REPEAT_COUNT and BAD_BRACE.
+    case 64: return take_repeat_count();
+    case 65: return ',';
+    case 66: begin_condition(RULES); return '}';
+    case 67:
+        syntax_error("bad character inside {}'s");
+        begin_condition(RULES);
+        return '}';
+    case 68:
+        syntax_error("missing }");
+        begin_condition(RULES);
+        ++line_number;
+        return '}';
+    case 69:
+        syntax_error("bad name in {}'s");
+        begin_condition(RULES);
+        return NO_TOKEN;
+    case 70:
+        syntax_error("missing }");
+        ++line_number;
+        begin_condition(RULES);
+        return NO_TOKEN;
+
+    // BLOCK_ACTION: an action written as a %{ ... %} block; braces are not counted in it.
+    case 71: action_brace_depth = 0; return NO_TOKEN;
+    case 72: copy_to_actions(); return NO_TOKEN;
+    case 73: end_action_line(); return NO_TOKEN;
+
+    // ACTION_TEXT: an action after its pattern, up to a newline at balanced braces.
+    case 74:
+        copy_to_actions();
+        ++action_brace_depth;
+        return NO_TOKEN;
+    case 75:
+        copy_to_actions();
+        --action_brace_depth;
+        return NO_TOKEN;
+    case 76:
+    case 78:
+    case 81: copy_to_actions(); return NO_TOKEN;
+    case 77:
+        copy_to_actions();
+        begin_condition(COMMENT_IN_ACTION);
+        return NO_TOKEN;
+    case 79:
+        copy_to_actions();
+        begin_condition(STRING_IN_ACTION);
+        return NO_TOKEN;
+    case 80: end_action_line(); return NO_TOKEN;
+
+    // COMMENT_IN_ACTION.
+    case 82:
+        copy_to_actions();
+        begin_condition(ACTION_TEXT);
+        return NO_TOKEN;
+    case 83:
+    case 84: copy_to_actions(); return NO_TOKEN;
+    case 85:
+        ++line_number;
+        copy_to_actions();
+        return NO_TOKEN;
+
+    // RULES_COMMENT: a comment that began a section-2 line outside any action.
+    case 87:
+        copy_to_actions();
+        begin_condition(RULES);
+        return NO_TOKEN;
+    case 88:
+        ++line_number;
+        copy_to_actions();
+        begin_condition(RULES);
+        return NO_TOKEN;
+    case 89:
+    case 90: copy_to_actions(); return NO_TOKEN;
+    case 91:
+        ++line_number;
+        copy_to_actions();
+        return NO_TOKEN;
+
+    // STRING_IN_ACTION.
+    case 92:
+    case 93:
+    case 96: copy_to_actions(); return NO_TOKEN;
+    case 94:
+        ++line_number;
+        copy_to_actions();
+        return NO_TOKEN;
+    case 95:
+        copy_to_actions();
+        begin_condition(ACTION_TEXT);
+        return NO_TOKEN;
+
+    // Escapes, in patterns, strings and classes.
+    case 97: return return_char(escape_value(token_text));
+    case 98:
+        token_value = escape_value(token_text);
+        begin_condition(CLASS_BODY);
+        return CHAR;
+
+    // USER_CODE: section 3.
+    case 99: return copy_section_3();
+
+    // The default rule: a character that no rule of the start condition covers.
+    case 100: fail_scanner("qarn scanner jammed");
+
+    default: fail_scanner("fatal qarn scanner internal error");
+    }
+}

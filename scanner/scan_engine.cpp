@@ -1,0 +1,198 @@
+// The specification scanner's engine: longest match over the compressed tables that qarn made
+// from scanner.l (scan_tables.inc), on a 1026-byte buffer filled by raw reads of input_file's
+// descriptor. Owns the buffer, the recorded states and the engine state of scanner.h.
+// Entry points: scan_token, push_back_char; give_back, begin_condition and fail_scanner for the
+// rule actions.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "driver/driver.h"
+#include "scanner/scan_internal.h"
+#include "scanner/scanner.h"
+
+uint8_t scan_buffer[SCAN_BUFFER_SIZE];
+int16_t state_buffer[STATE_BUFFER_SIZE];
+int32_t scan_pos, token_start, buffer_end;
+char *token_text;
+int32_t token_length;
+uint8_t held_char;
+bool end_of_input_seen;
+int32_t start_state;
+bool scanner_ready;
+
+namespace scan_tables {
+#include "scanner/scan_tables.inc"
+} // namespace scan_tables
+
+namespace {
+
+using namespace scan_tables;
+
+// Every state's row must lie inside nxt/chk for every class, or a lookup would read past them.
+constexpr bool rows_fit_tables() {
+    constexpr int32_t last_state = sizeof base / sizeof base[0] - 1;
+    constexpr int32_t highest_class = sizeof meta_table / sizeof meta_table[0] - 1;
+    for (int32_t s = 1; s <= last_state; ++s)
+        if (base[s] < 0 ||
+            base[s] + highest_class >= static_cast<int32_t>(sizeof chk / sizeof chk[0]))
+            return false;
+    return true;
+}
+static_assert(rows_fit_tables(), "a row of the scanner tables lies outside nxt/chk");
+
+// Bytes 128 to 255 are looked up as the class of the delete character, the highest code the
+// tables cover; the rule actions report them and replace them before any other use.
+constexpr int32_t high_byte_class = ec_table[127];
+
+// Step 6 of a match: the token is the text from token_start to scan_pos, NUL-terminated in the
+// buffer while its action runs.
+void set_token() {
+    token_text = reinterpret_cast<char *>(scan_buffer + token_start);
+    token_length = scan_pos - token_start + 1;
+    held_char = scan_buffer[scan_pos + 1];
+    scan_buffer[scan_pos + 1] = '\0';
+}
+
+void restore_held_char() {
+    token_text[token_length] = static_cast<char>(held_char);
+}
+
+void start_engine() {
+    buffer_end = scan_pos = token_length = 0;
+    scan_buffer[0] = '\n';
+    held_char = '\n';
+    token_text = reinterpret_cast<char *>(scan_buffer);
+    end_of_input_seen = false;
+    start_state = 1;
+    scanner_ready = true;
+}
+
+// One raw read after scan_pos; false when the input has ended.
+bool read_input() {
+    ssize_t got = read(fileno(input_file), scan_buffer + scan_pos + 1, SCAN_READ_SIZE);
+    if (got < 0)
+        fail_scanner("read() in qarn scanner failed");
+    if (got > 0) {
+        buffer_end += static_cast<int32_t>(got);
+        return true;
+    }
+    if (end_of_input_seen)
+        fail_scanner("qarn scanner saw EOF twice - shouldn't happen");
+    end_of_input_seen = true;
+    return false;
+}
+
+// More input at scan_pos == buffer_end; false at the end of the input. A buffer filled past its
+// middle first moves the unfinished token to the front, so that a read of SCAN_READ_SIZE bytes
+// always fits behind it with room for the NUL after the token.
+bool refill() {
+    if (buffer_end >= SCAN_READ_SIZE - 1) {
+        int32_t n = buffer_end - token_start;
+        if (n >= 0) {
+            std::memmove(scan_buffer, scan_buffer + token_start, static_cast<size_t>(n + 1));
+            std::memmove(state_buffer, state_buffer + token_start,
+                         static_cast<size_t>(n + 1) * sizeof state_buffer[0]);
+        }
+        token_start = 0;
+        buffer_end = n;
+        if (n >= SCAN_READ_SIZE - 1)
+            fail_scanner("qarn input buffer overflowed");
+        scan_pos = buffer_end;
+        return read_input();
+    }
+    if (end_of_input_seen)
+        return false;
+    return read_input();
+}
+
+// Finds the longest prefix of the input that a rule matches and returns the rule (0 at the end
+// of the input), with the token set. The states reached are recorded per position, so backing
+// up from the jam is a walk back to the last accepting one.
+int32_t match_token() {
+    restore_held_char();
+    int32_t s = start_state + (scan_buffer[scan_pos] == '\n' ? 1 : 0);
+    token_start = scan_pos + 1;
+    bool input_ended = false;
+    for (;;) {
+        if (scan_pos == buffer_end && !refill()) {
+            input_ended = true;
+            break;
+        }
+        uint8_t ch = scan_buffer[++scan_pos];
+        int32_t c = ch < 128 ? ec_table[ch] : high_byte_class;
+        if (c == 0) {
+            s = YY_JAM;
+        } else {
+            while (chk[base[s] + c] != s) {
+                s = def[s];
+                if (s >= YY_TEMPLATE)
+                    c = meta_table[c];
+            }
+            s = nxt[base[s] + c];
+        }
+        state_buffer[scan_pos] = static_cast<int16_t>(s);
+        if (s == YY_JAM)
+            break;
+    }
+    if (input_ended && token_start > buffer_end) {
+        set_token();
+        return 0;
+    }
+    if (!input_ended)
+        --scan_pos;
+    for (; scan_pos >= token_start; --scan_pos)
+        if (accept_table[state_buffer[scan_pos]] != 0)
+            break;
+    if (scan_pos < token_start)
+        fail_scanner("no match in qarn scanner - possible NULL in input");
+    set_token();
+    return accept_table[state_buffer[scan_pos]];
+}
+
+} // namespace
+
+void fail_scanner(const char *message) {
+    std::fputs(message, stderr);
+    std::fputc('\n', stderr);
+    std::exit(1);
+}
+
+void begin_condition(int32_t condition) {
+    start_state = 2 * condition + 1;
+}
+
+void give_back(int32_t n) {
+    restore_held_char();
+    scan_pos = token_start + n - 1;
+    set_token();
+}
+
+void push_back_char(int32_t ch) {
+    restore_held_char();
+    if (scan_pos == 0) {
+        // No room in front: move the buffered text up so that it ends at the top, once.
+        int32_t count = buffer_end + 1;
+        int32_t to = SCAN_BUFFER_TOP - buffer_end;
+        std::memmove(scan_buffer + to, scan_buffer, static_cast<size_t>(count));
+        std::memmove(state_buffer + to, state_buffer,
+                     static_cast<size_t>(count) * sizeof state_buffer[0]);
+        scan_pos = to;
+        buffer_end = SCAN_BUFFER_TOP;
+    }
+    if (scan_pos <= 0)
+        fail_scanner("qarn scanner push-back overflow");
+    scan_buffer[scan_pos--] = static_cast<uint8_t>(ch);
+    set_token();
+}
+
+int32_t scan_token() {
+    if (!scanner_ready)
+        start_engine();
+    for (;;) {
+        int32_t token = run_rule_action(match_token());
+        if (token != NO_TOKEN)
+            return token;
+    }
+}

@@ -1,0 +1,49 @@
+// Between the specification scanner's engine (scan_engine.cpp) and its rule actions
+// (scan_actions.cpp): the twenty start conditions, the operations the actions use on the engine
+// (begin a condition, give back, push back) and the action dispatch the engine calls.
+#pragma once
+
+#include <cstdint>
+
+#include "scanner/scanner.h"
+
+// The scanner's start conditions; condition s has the engine start states 2 * s + 1 (middle of
+// a line) and 2 * s + 2 (start of a line). The order is that of the declarations in scanner.l.
+enum scan_condition : int32_t {
+    INITIAL,
+    RULES,
+    RULES_PROLOG,
+    USER_CODE,
+    DEF_CODE_BLOCK,
+    DEF_BODY,
+    SC_LIST,
+    CARET_AFTER_LIST,
+    REPEAT_COUNT,
+    QUOTED_STRING,
+    CLASS_START,
+    CLASS_BODY,
+    ACTION_TEXT,
+    SKIP_LINE,
+    BAD_BRACE,
+    DEF_COMMENT,
+    RULES_COMMENT,
+    COMMENT_IN_ACTION,
+    STRING_IN_ACTION,
+    BLOCK_ACTION,
+};
+
+// An action's result when it returns no token and scanning goes on.
+constexpr int32_t NO_TOKEN = INT32_MIN;
+
+// The highest buffer position: a move to the top makes the buffered text end here.
+constexpr int32_t SCAN_BUFFER_TOP = STATE_BUFFER_SIZE - 1;
+
+void begin_condition(int32_t condition);
+void give_back(int32_t n);
+
+// Writes the message and a newline to standard error and ends the process with status 1 at
+// once, without terminate_run: the engine's own failures and the jammed scanner.
+[[noreturn]] void fail_scanner(const char *message);
+
+// Runs the action of a matched rule; returns the token to deliver, or NO_TOKEN.
+int32_t run_rule_action(int32_t rule);

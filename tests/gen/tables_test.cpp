@@ -112,6 +112,21 @@ TEST_F(TableOutput, CompressedTablesResolveJamMarkersAndTemplates) {
     EXPECT_EQ(empty_table_entries, 1);
 }
 
+TEST_F(TableOutput, StoreTablesWidenWhenAValueDoesNotFitAShort) {
+    // Few cells but a state number beyond a short in "d" and in "c": those two tables become
+    // long, the others keep the short type that the table sizes give them.
+    make_small_store();
+    def[4] = 40000;
+    chk[1] = 40000;
+    write_compressed_tables();
+    std::string text = written();
+    EXPECT_NE(text.find("static short int b[7]"), std::string::npos);
+    EXPECT_NE(text.find("static long int d[7]"), std::string::npos);
+    EXPECT_NE(text.find("static short int n[11]"), std::string::npos);
+    EXPECT_NE(text.find("static long int c[11]"), std::string::npos);
+    EXPECT_EQ(table_values(text, "static long int d[7]")[4], 40000);
+}
+
 TEST_F(TableOutput, MetaClassesAddTheTemplateMacroAndTheMTable) {
     make_small_store();
     opt_use_meta_ecs = opt_trace = true;

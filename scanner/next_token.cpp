@@ -8,6 +8,7 @@
 #include "driver/driver.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/support.h"
 
 const fed_token *token_feed;
 bool input_ended, trace_at_line_start;
@@ -15,9 +16,10 @@ bool input_ended, trace_at_line_start;
 namespace {
 
 // The characters that are tokens of their own; as the value of a CHAR they are traced escaped,
-// so that a literal '*' can be told from the operator.
+// so that a literal '*' can be told from the operator. Codes beyond the character set are
+// never operators (strchr would see them cut to a byte).
 bool is_operator_char(int32_t c) {
-    return c != 0 && std::strchr("\"$()*+,-./<>?[\\]^{|}", c) != nullptr;
+    return c > 0 && c <= CHARSET_SIZE && std::strchr("\"$()*+,-./<>?[\\]^{|}", c) != nullptr;
 }
 
 // Stands in for scan_token while a test feeds tokens: sets the token's value and name and keeps

@@ -55,9 +55,9 @@ int32_t octal_value(const char *text);
 // line_number (when line is positive), and SECTEND and -1 set section_number as the scanner does.
 struct fed_token {
     int32_t code;
-    int32_t value;
-    const char *name;
-    int32_t line;
+    int32_t value = 0;
+    const char *name = nullptr;
+    int32_t line = 0;
 };
 extern const fed_token *token_feed;
 extern bool input_ended, trace_at_line_start;

@@ -69,6 +69,17 @@ int32_t chars(const char *text) {
     return m;
 }
 
+// The operands are made in order, first then second, as the parser makes them: a machine's
+// states must be numbered consecutively for nfa_copy.
+int32_t alternate_chars(const char *first, const char *second) {
+    int32_t m = chars(first);
+    return nfa_alternate(m, chars(second));
+}
+
+int32_t then_chars(int32_t machine, const char *text) {
+    return nfa_concat(machine, chars(text));
+}
+
 int32_t char_class(std::string members, bool negated = false) {
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
@@ -278,25 +289,29 @@ constexpr Mode MODES[] = {
 // Each rule set is built into a fresh NFA by number, so that every mode gets the same rules.
 void build_rule_set(int32_t which, const Mode &mode) {
     switch (which) {
-    case 0: // a scanner for a small language
+    case 0: { // a scanner for a small language
         reset_world(mode, 1);
         add_rule(chars("if"));
         add_rule(chars("int"));
-        add_rule(nfa_concat(char_class("abcdefghijklmnopqrstuvwxyz"),
-                            nfa_star(char_class("abcdefghijklmnopqrstuvwxyz0123456789"))));
+        int32_t letter = char_class("abcdefghijklmnopqrstuvwxyz");
+        add_rule(nfa_concat(letter, nfa_star(char_class("abcdefghijklmnopqrstuvwxyz0123456789"))));
         add_rule(nfa_plus(char_class("0123456789")));
         add_rule(nfa_plus(char_class(" \t\n")));
         add_rule(char_class("\n", true));
         break;
-    case 1: // alternation, nesting, negation and optional parts
+    }
+    case 1: { // alternation, nesting, negation and optional parts
         reset_world(mode, 1);
-        add_rule(nfa_concat(
-            chars("a"), nfa_concat(nfa_star(nfa_alternate(chars("b"), chars("cd"))), chars("e"))));
-        add_rule(nfa_concat(char_class("ab", true), chars("x")));
-        add_rule(nfa_plus(nfa_alternate(chars("a"), chars("b"))));
-        add_rule(nfa_concat(chars("a"), nfa_optional(chars("b"))));
-        add_rule(nfa_repeat(chars("z"), 2, 4));
+        int32_t a = chars("a");
+        int32_t loop = nfa_star(alternate_chars("b", "cd"));
+        add_rule(then_chars(nfa_concat(a, loop), "e"));
+        add_rule(then_chars(char_class("ab", true), "x"));
+        add_rule(nfa_plus(alternate_chars("a", "b")));
+        a = chars("a");
+        add_rule(nfa_concat(a, nfa_optional(chars("b"))));
+        add_rule(nfa_repeat(alternate_chars("z", "yx"), 2, 4));
         break;
+    }
     default: // three start conditions with rules at the beginning of a line
         reset_world(mode, 3);
         add_rule(chars("x"), 1);
@@ -304,7 +319,8 @@ void build_rule_set(int32_t which, const Mode &mode) {
         add_rule(nfa_plus(char_class("xy")), 2);
         add_rule(chars("z"), 2, true);
         add_rule(chars("q"), 3);
-        add_rule(nfa_concat(chars("xq"), nfa_star(chars("q"))), 3);
+        int32_t xq = chars("xq");
+        add_rule(nfa_concat(xq, nfa_star(chars("q"))), 3);
         break;
     }
     finish_classes();
@@ -450,3 +466,48 @@ TEST(BuildDfa, FullSpeedStillPlacesStateZeroAndTheJamState) {
 }
 
 } // namespace
+
+// (a|b)* a (a|b){14}: the DFA must remember the last 15 characters, which takes more than 32767
+// states.
+void build_large_dfa_rules(const Mode &mode) {
+    reset_world(mode, 1);
+    int32_t any = nfa_star(alternate_chars("a", "b"));
+    int32_t a = then_chars(any, "a");
+    add_rule(nfa_concat(a, nfa_repeat(alternate_chars("a", "b"), 14, 14)));
+    finish_classes();
+}
+
+TEST(BuildDfa, StateNumbersPastSixteenBitsStayExactInTheCompressedTables) {
+    build_large_dfa_rules(COMPRESSED);
+    build_dfa();
+    ASSERT_GT(dfa_count, 32767);
+    EXPECT_EQ(dfa_capacity, (dfa_count / 1000 + 1) * 1000);
+    // Every transition, read back through the packed store, leads to the state whose NFA set
+    // is what the NFA reaches, on both sides of 32767.
+    int32_t highest_target = 0;
+    for (int32_t s = 1; s <= dfa_count; ++s) {
+        std::set<int32_t> members = significant_members(s);
+        for (int32_t y = 1; y <= num_equiv_classes; ++y) {
+            std::vector<int32_t> follow = reference_follow(members, y);
+            int32_t t = packed_next(s, y);
+            if (follow.empty()) {
+                ASSERT_EQ(t, 0) << "state " << s << " symbol " << y;
+                continue;
+            }
+            ASSERT_GT(t, 0) << "state " << s << " symbol " << y;
+            ASSERT_LE(t, dfa_count);
+            ASSERT_EQ(significant_members(t), significant_closure(follow))
+                << "state " << s << " symbol " << y;
+            highest_target = std::max(highest_target, t);
+        }
+    }
+    EXPECT_EQ(highest_target, dfa_count);
+}
+
+using BuildDfaDeathTest = ::testing::Test;
+
+TEST_F(BuildDfaDeathTest, FullTableStopsBeforeWritingAStateNumberPastSixteenBits) {
+    build_large_dfa_rules(FULL_TABLE);
+    EXPECT_EXIT(build_dfa(), ::testing::ExitedWithCode(1),
+                "^qarn: too many DFA states for a full table \\(more than 32767\\)\n$");
+}

@@ -1,0 +1,115 @@
+"""End-to-end scanners: every fixture folder (rules.l, input, expected) is generated in every table
+form, compiled as C99 and checked as C++ with warnings as errors, run on its input and compared
+with its expected output, so that all forms agree with each other and with the fixture.
+
+Optional files in a fixture folder: "flags" (extra qarn options on one line; -r and -I limit the
+fixture to the compressed forms), "expected_stderr" and "expected_status" (the scanner's standard
+error and exit status, default empty and 0). Every other file is copied beside the scanner, for
+actions that open files of their own.
+
+Arguments: path to qarn, source directory, and 1 to build the scanners under AddressSanitizer and
+UndefinedBehaviorSanitizer as well."""
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+qarn = os.path.abspath(sys.argv[1])
+source_dir = os.path.abspath(sys.argv[2])
+sanitize = len(sys.argv) > 3 and sys.argv[3] in ("1", "ON", "TRUE", "true")
+fixture_root = os.path.join(source_dir, "tests", "e2e")
+
+COMPRESSED_FORMS = ["", "-c", "-ce", "-cm", "-cem"]
+FULL_FORMS = ["-f", "-cfe", "-F", "-cFe"]
+CC_FLAGS = ["-std=c99", "-Wall", "-Wextra", "-Werror"]
+CXX_FLAGS = ["-x", "c++", "-Wall", "-Wextra", "-Werror", "-fsyntax-only"]
+SANITIZE_FLAGS = ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
+RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
+
+
+def forms_for(flags):
+    """The table forms a fixture runs in: -r and -I need the compressed tables."""
+    if "-r" in flags.split():
+        return ["-r" + (" " + f if f else "") for f in COMPRESSED_FORMS]
+    if "-I" in flags.split():
+        return COMPRESSED_FORMS
+    return COMPRESSED_FORMS + FULL_FORMS
+
+
+def read(path, mode="rb", default=b""):
+    if not os.path.exists(path):
+        return default
+    with open(path, mode) as f:
+        return f.read()
+
+
+def build_scanner(work, form, flags, spec="rules.l", extra_cc=()):
+    """Runs qarn in work and compiles lexyy.c there; returns (scanner path, error text or None)."""
+    args = [qarn] + form.split() + flags.split() + [spec]
+    r = subprocess.run(args, cwd=work, env=RUN_ENV, capture_output=True)
+    if r.returncode != 0:
+        return None, f"qarn {' '.join(args[1:])} exited {r.returncode}: {r.stderr.decode()}"
+    compilers = [["cc"] + CC_FLAGS + list(extra_cc) + ["-o", "scanner", "lexyy.c"],
+                 ["g++"] + CXX_FLAGS + ["lexyy.c"]]
+    for command in compilers:
+        r = subprocess.run(command, cwd=work, capture_output=True)
+        if r.returncode != 0:
+            return None, f"{' '.join(command)} failed:\n{r.stderr.decode()[:3000]}"
+    return os.path.join(work, "scanner"), None
+
+
+def run_fixture_form(name, form):
+    """One fixture in one table form; returns a list of failure texts."""
+    folder = os.path.join(fixture_root, name)
+    flags = read(os.path.join(folder, "flags"), "r", "").strip()
+    expected = read(os.path.join(folder, "expected"))
+    expected_err = read(os.path.join(folder, "expected_stderr"))
+    expected_status = int(read(os.path.join(folder, "expected_status"), "r", "0").strip())
+    builds = [("plain", [])] + ([("sanitized", SANITIZE_FLAGS)] if sanitize else [])
+    failures = []
+    for kind, extra in builds:
+        with tempfile.TemporaryDirectory() as work:
+            for entry in os.listdir(folder):
+                shutil.copy(os.path.join(folder, entry), work)
+            scanner, error = build_scanner(work, form, flags, extra_cc=extra)
+            label = f"{name} [{form or 'default'} {flags}] {kind}"
+            if error:
+                failures.append(f"{label}: {error}")
+                continue
+            with open(os.path.join(work, "input"), "rb") as stdin:
+                r = subprocess.run([scanner], cwd=work, stdin=stdin, capture_output=True,
+                                   env=RUN_ENV, timeout=60)
+            if r.stdout != expected:
+                failures.append(f"{label}: output differs\n  expected {expected[:400]!r}\n"
+                                f"  got      {r.stdout[:400]!r}")
+            if r.stderr != expected_err:
+                failures.append(f"{label}: stderr {r.stderr[:600]!r}, expected {expected_err!r}")
+            if r.returncode != expected_status:
+                failures.append(f"{label}: status {r.returncode}, expected {expected_status}")
+    return failures
+
+
+def fixtures():
+    return sorted(d for d in os.listdir(fixture_root)
+                  if os.path.isfile(os.path.join(fixture_root, d, "rules.l")))
+
+
+def main():
+    jobs = []
+    for name in fixtures():
+        flags = read(os.path.join(fixture_root, name, "flags"), "r", "").strip()
+        jobs += [(name, form) for form in forms_for(flags)]
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for result in pool.map(lambda job: run_fixture_form(*job), jobs):
+            failures += result
+    print(f"{len(jobs)} fixture runs, {len(failures)} failures")
+    for failure in failures:
+        print("FAIL", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,109 @@
+"""How generated scanners meet their input: a token of 1 MiB is matched whole in every table form
+(the buffer grows), and an interactive scanner (-I) answers each line as soon as it is written to
+its pipe, while the pipe is still open, instead of waiting for more input.
+
+Arguments: path to qarn, source directory, sanitize (0 or 1)."""
+import os
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+qarn = os.path.abspath(sys.argv[1])
+source_dir = os.path.abspath(sys.argv[2])
+sanitize = len(sys.argv) > 3 and sys.argv[3] in ("1", "ON", "TRUE", "true")
+RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
+CC = ["cc", "-std=c99", "-Wall", "-Wextra", "-Werror"]
+if sanitize:
+    CC += ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
+FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r"]
+failures = []
+
+LONG_TOKEN_SPEC = r'''%%
+a+	printf("a:%d\n", yyleng);
+a+/b	printf("a/b:%d\n", yyleng);
+\n	;
+%%
+int main(void)
+{
+    while (yylex() != 0) {
+    }
+    return 0;
+}
+'''
+
+
+def build(work, spec_text, form):
+    with open(os.path.join(work, "rules.l"), "w") as f:
+        f.write(spec_text)
+    r = subprocess.run([qarn] + form.split() + ["rules.l"], cwd=work, env=RUN_ENV,
+                       capture_output=True)
+    if r.returncode != 0:
+        return f"qarn {form}: {r.stderr.decode()}"
+    r = subprocess.run(CC + ["-o", "scanner", "lexyy.c"], cwd=work, capture_output=True)
+    if r.returncode != 0:
+        return f"cc {form}: {r.stderr.decode()[:2000]}"
+    return None
+
+
+# A 1 MiB token, then one of 1 MiB + 1 whose trailing context is given back.
+mib = 1 << 20
+long_input = b"a" * mib + b"\n" + b"a" * (mib + 1) + b"b\n"
+# The "b" after the trailing context matches no rule: the default action echoes it.
+long_expected = b"a:%d\na/b:%d\nb" % (mib, mib + 1)
+with tempfile.TemporaryDirectory() as work:
+    for form in FORMS:
+        error = build(work, LONG_TOKEN_SPEC, form)
+        if error:
+            failures.append(error)
+            continue
+        r = subprocess.run([os.path.join(work, "scanner")], input=long_input, env=RUN_ENV,
+                           capture_output=True, timeout=120)
+        if r.stdout != long_expected or r.returncode != 0:
+            failures.append(f"long token [{form or 'default'}]: got {r.stdout[:200]!r} "
+                            f"status {r.returncode} {r.stderr[:500]!r}")
+
+
+def read_available(stream, want, timeout):
+    """Reads from stream until want has arrived or timeout seconds have passed."""
+    data = b""
+    deadline = time.time() + timeout
+    while not data.endswith(want) and time.time() < deadline:
+        ready, _, _ = select.select([stream], [], [], max(0.0, deadline - time.time()))
+        if not ready:
+            break
+        chunk = os.read(stream.fileno(), 4096)
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+# The interactive fixture: each line's answer must come before the next line is sent.
+with tempfile.TemporaryDirectory() as work:
+    with open(os.path.join(source_dir, "tests", "e2e", "interactive", "rules.l")) as f:
+        spec = f.read()
+    error = build(work, spec, "-I")
+    if error:
+        failures.append(error)
+    else:
+        p = subprocess.Popen([os.path.join(work, "scanner")], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, env=RUN_ENV)
+        exchanges = [(b"hello 42\n", b"word hello\nnumber 42\n"), (b"abc\n", b"word abc\n"),
+                     (b"quit\n", b"bye\n")]
+        for line, answer in exchanges:
+            p.stdin.write(line)
+            p.stdin.flush()
+            got = read_available(p.stdout, answer, 10)
+            if got != answer:
+                failures.append(f"-I: after {line!r} expected {answer!r} at once, got {got!r}")
+                break
+        p.stdin.close()
+        if p.wait(timeout=10) != 0:
+            failures.append(f"-I: status {p.returncode}")
+
+print(f"{len(failures)} failures")
+for failure in failures:
+    print("FAIL", failure)
+sys.exit(1 if failures else 0)

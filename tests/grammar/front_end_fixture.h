@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,14 +32,17 @@ inline std::string read_back(FILE *stream) {
 // quoted strings as CHARs, a final '$' as the '$' token), each rule ended by its newline token.
 class token_list {
   public:
-    token_list &token(int32_t code, int32_t value = 0, const char *name = nullptr) {
-        tokens.push_back({code, value, name, next_line});
+    token_list &token(int32_t code, int32_t value = 0) {
+        tokens.push_back({code, value, nullptr, next_line});
+        name_of.push_back(-1);
         next_line = 0;
         return *this;
     }
     token_list &name(const std::string &text) {
+        token(NAME);
+        name_of.back() = static_cast<int32_t>(names.size());
         names.push_back(text);
-        return token(NAME, 0, names.back().c_str());
+        return *this;
     }
     // The next token is reported at this line (and the ones after it, until another line).
     token_list &line(int32_t number) {
@@ -128,16 +130,21 @@ class token_list {
         return *this;
     }
     // The end of the input (0), or the "%%" line that ends section 2 (-1).
+    // The names are pointed at only here, so that a list can be copied and moved before use.
     const fed_token *finish(int32_t end = 0) {
         token(end);
         token(0);
+        for (size_t i = 0; i < tokens.size(); ++i)
+            if (name_of[i] >= 0)
+                tokens[i].name = names[name_of[i]].c_str();
         return tokens.data();
     }
 
   private:
     void char_token(char c) { token(CHAR, static_cast<unsigned char>(c)); }
     std::vector<fed_token> tokens;
-    std::deque<std::string> names;
+    std::vector<int32_t> name_of; // per token: its index in names, or -1
+    std::vector<std::string> names;
     int32_t next_line = 0;
 };
 

@@ -306,6 +306,9 @@ void write_full_speed_tables() {
     write_transition_pair(chk[cells + 1], nxt[cells + 1]);
     write_transition_pair(chk[cells + 2], nxt[cells + 2]);
     std::fprintf(scanner_output, "    };\n\n");
+    // The pairs leave the writer's counters in their own units (widths of 15); the class table
+    // that may follow must start on a fresh line of numbers, not with a stray comma.
+    data_line_count = data_line_items = 0;
 
     std::fprintf(scanner_output, "static struct yy_trans_info *yy_state_ptr[%d] =\n    {\n",
                  static_cast<int>(2 * sc_count + 1));

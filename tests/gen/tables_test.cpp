@@ -318,13 +318,16 @@ TEST_F(FullSpeedOutput, EquivalenceClassesAddTheClassTable) {
     opt_use_ecs = true;
     for (int32_t ch = 1; ch <= CHARSET_SIZE; ++ch)
         equiv_class_of[ch] = ch == 1 ? 1 : -1;
-    place_states(1, {{0}, {0}});
+    place_states(1, {{0}, {0}, {0}});
     write_full_speed_tables();
     std::string text = written();
-    // State 0 at base 1, states 1 and 2 at 3 and 5, one jam cell: E = 7. E + 3 entries are
+    // State 0 at base 1, states 1 to 3 at 3, 5 and 7, one jam cell: E = 9. E + 3 entries are
     // written, so a single class still declares room for all of them.
-    EXPECT_NE(text.find("yy_transition[10] =\n"), std::string::npos);
-    EXPECT_NE(text.find("    };\nstatic char e[128] =\n"), std::string::npos);
+    EXPECT_NE(text.find("yy_transition[12] =\n"), std::string::npos);
+    // Two pairs on the last line of yy_transition; the class table still starts cleanly.
+    EXPECT_NE(text.find("    };\nstatic char e[128] =\n    {   0,\n        1,    1,"),
+              std::string::npos)
+        << text;
 }
 
 } // namespace

@@ -406,8 +406,8 @@ TEST(BuildDfa, StartStatesComeFirstTwoPerConditionAndAllAreNew) {
 }
 
 TEST(BuildDfa, DuplicateSymbolsCopyTheTransitionAndFeedTheMostCommonTarget) {
-    // Without start condition 2, which splits a, b and c apart, [abc] would be one class; in
-    // INITIAL the three are duplicates of each other and go to one state, 'd' to another.
+    // The rules a and b of start condition 2 give a, b and c classes of their own; in INITIAL
+    // [abc] still treats the three alike, so they are duplicates and go to one state.
     reset_world(COMPRESSED, 2);
     add_rule(char_class("abc"), 1);
     add_rule(chars("d"), 1);
@@ -436,12 +436,13 @@ TEST(BuildDfa, DuplicateSymbolsCopyTheTransitionAndFeedTheMostCommonTarget) {
 TEST(BuildDfa, CountersOfSetsAndAcceptingEntries) {
     build_single_rule(FULL_TABLE);
     build_dfa();
-    int32_t words = 0;
-    for (int32_t s = 1; s <= dfa_count; ++s)
-        words += dfa_set_size[s];
-    EXPECT_EQ(dfa_set_words, words);
-    EXPECT_EQ(accepting_entries, 1); // state 4 alone accepts rule 1
-    EXPECT_EQ(dfas_equal, 1);        // state 2 reaches state 4 again on 'a'
+    // The sets: two start states of two NFA states each, the empty end-of-buffer state, and
+    // the accepting state of one.
+    EXPECT_EQ(dfa_set_words, 2 + 2 + 0 + 1);
+    EXPECT_EQ(accepting_entries, 1);
+    EXPECT_EQ(dfas_equal, 1); // state 2 reaches state 4 again on 'a'
+    EXPECT_EQ(unique_transitions, 2);
+    EXPECT_EQ(duplicate_transitions, 0);
 }
 
 TEST(BuildDfa, CaseFoldingWithoutClassesCopiesLowerCaseTransitions) {
@@ -510,4 +511,23 @@ TEST_F(BuildDfaDeathTest, FullTableStopsBeforeWritingAStateNumberPastSixteenBits
     build_large_dfa_rules(FULL_TABLE);
     EXPECT_EXIT(build_dfa(), ::testing::ExitedWithCode(1),
                 "^qarn: too many DFA states for a full table \\(more than 32767\\)\n$");
+}
+
+TEST(BuildDfa, RejectKeepsEveryRuleThatAStateAccepts) {
+    reset_world(COMPRESSED, 1);
+    opt_reject = true;
+    add_rule(char_class("ab"));
+    add_rule(chars("a"));
+    add_rule(chars("b"));
+    finish_classes();
+    build_dfa();
+    int32_t on_a = packed_next(1, equiv_class_of[static_cast<int>('a')]);
+    int32_t on_b = packed_next(1, equiv_class_of[static_cast<int>('b')]);
+    ASSERT_EQ(dfa_accepting_size[on_a], 2);
+    EXPECT_EQ(dfa_accepting_list[on_a][1], 1);
+    EXPECT_EQ(dfa_accepting_list[on_a][2], 2);
+    ASSERT_EQ(dfa_accepting_size[on_b], 2);
+    EXPECT_EQ(dfa_accepting_list[on_b][2], 3);
+    EXPECT_EQ(dfa_accepting_size[1], 0);
+    EXPECT_EQ(accepting_entries, 4);
 }

@@ -1,0 +1,62 @@
+"""The parser behind the real specification scanner: every error of a specification reported
+with its own line and the run going on, a parse that fails at the end of input, the fatal repeat
+of a start condition, the -T token trace, and a rule's case head in the generated file."""
+import os
+import subprocess
+import sys
+import tempfile
+
+qarn, source_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
+skeleton_dir = os.path.dirname(qarn)
+failures = []
+
+
+def error(line, message):
+    return f"Syntax error at line {line}:  {message}\n"
+
+
+# Each case: a name, the specification, the options, the exit status and the exact standard
+# error (or, for the trace, its exact beginning).
+CASES = [
+    ("errors everywhere, all reported",
+     "%s A B\n%x \n%s\n%%\na)  x;\nb  y;\n<A,>c  z;\n(d  w;\n<Q>e ;\nf/g/h ;\nx{0} ;\n"
+     "[z-a] ;\ni*/j* ;\n%%\n",
+     [], 0,
+     error(3, "bad start condition list") + error(4, "unknown error processing section 1") +
+     error(5, "unrecognized rule") + error(7, "bad start condition list") +
+     error(8, "unrecognized rule") + error(9, "undeclared start condition") +
+     error(10, "trailing context used twice") + error(11, "iteration value must be positive") +
+     error(12, "negative range in character class") + error(13, "illegal trailing context")),
+    ("error then end of input", "%%\nab)", [], 1,
+     error(2, "unrecognized rule") + "qarn: fatal parse error at line 2\n"),
+    ("start condition declared twice", "%s A\n%x A\n%%\na ;\n", [], 1,
+     "qarn: start condition A declared twice\n"),
+    ("token trace", "%s A\n%%\nab\n", ["-T"], 0, "%s 'A'\n%%\n1\tab\n2\tEnd Marker"),
+]
+
+with tempfile.TemporaryDirectory() as work:
+    env = dict(os.environ, QARNPATH=skeleton_dir, TMPDIR=work)
+    spec = os.path.join(work, "spec.l")
+    for name, text, options, status, expected in CASES:
+        with open(spec, "w") as f:
+            f.write(text)
+        r = subprocess.run([qarn, "-t"] + options + ["spec.l"], cwd=work, env=env,
+                           capture_output=True, text=True)
+        got = r.stderr if "-T" not in options else r.stderr[:len(expected)]
+        if r.returncode != status or got != expected:
+            failures.append(f"{name}: status {r.returncode}, stderr:\n{r.stderr}")
+
+    # The case head of a rule with trailing context comes before its action text.
+    with open(spec, "w") as f:
+        f.write("%%\nab/c  x;\n%%\n")
+    r = subprocess.run([qarn, "-t", "spec.l"], cwd=work, env=env, capture_output=True, text=True)
+    head = ("case 1:\nYY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n"
+            "yy_c_buf_p = yy_b_buf_p + 1;\nYY_DO_BEFORE_ACTION; /* set up yytext again */\n"
+            "# line 2 \"spec.l\"\nx;\n\tYY_BREAK\ncase 2:\n# line 3 \"spec.l\"\n")
+    if r.returncode != 0 or head not in r.stdout:
+        failures.append(f"case head: status {r.returncode}, stderr:\n{r.stderr}")
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("ok")

@@ -1,0 +1,91 @@
+"""Specifications and inputs shared by the two benchmarks: keyword lists of any size, a C-like token
+set, the (a|b)*a(a|b){n} family whose DFA doubles with n, and a generator of C-like text."""
+import random
+
+C_KEYWORDS = ["auto", "break", "case", "char", "const", "continue", "default", "do", "double",
+              "else", "enum", "extern", "float", "for", "goto", "if", "int", "long", "register",
+              "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef",
+              "union", "unsigned", "void", "volatile", "while"]
+
+MAIN = """%%
+int main(void)
+{
+    while (yylex() != 0) {
+    }
+    printf("%ld tokens\\n", tokens);
+    return 0;
+}
+"""
+
+HEADER = """%{
+static long tokens;
+%}
+"""
+
+
+def keyword_words(count, seed=7):
+    """count distinct lower-case words of 3 to 10 letters, always the same for a count."""
+    rng = random.Random(seed)
+    words = set()
+    while len(words) < count:
+        words.add("".join(rng.choice("abcdefghijklmnopqrstuvwxyz")
+                          for _ in range(rng.randint(3, 10))))
+    return sorted(words)
+
+
+def keyword_spec(count):
+    rules = "".join(f"{w}\t++tokens;\n" for w in keyword_words(count))
+    return HEADER + "%%\n" + rules + "[a-z]+\t++tokens;\n.|\\n\t;\n" + MAIN
+
+
+def c_like_spec():
+    keywords = "".join(f"{k}\t++tokens;\n" for k in C_KEYWORDS)
+    return HEADER + r"""D	[0-9]
+L	[A-Za-z_]
+H	[0-9a-fA-F]
+%%
+""" + keywords + r"""{L}({L}|{D})*	++tokens;
+0[xX]{H}+[uUlL]*	++tokens;
+{D}+[uUlL]*	++tokens;
+{D}+"."{D}*([eE][-+]?{D}+)?[fFlL]?	++tokens;
+\"([^"\\\n]|\\.)*\"	++tokens;
+'([^'\\\n]|\\.)+'	++tokens;
+"/*"([^*]|"*"+[^*/])*"*"+"/"	++tokens;
+"//"[^\n]*	++tokens;
+"->"|"++"|"--"|"<<"|">>"|"<="|">="|"=="|"!="|"&&"|"||"	++tokens;
+"+="|"-="|"*="|"/="|"%="|"&="|"^="|"|="|"<<="|">>="	++tokens;
+[-+*/%=<>!&|^~?:;,.(){}\[\]]	++tokens;
+^"#"[^\n]*	++tokens;
+[ \t\n]+	;
+.	++tokens;
+""" + MAIN
+
+
+def doubling_spec(n):
+    return HEADER + "%%\n" + f"(a|b)*a(a|b){{{n}}}\t++tokens;\n" + ".|\\n\t;\n" + MAIN
+
+
+def c_like_text(size, seed=11):
+    """About size bytes of C-like source: declarations, loops, expressions, comments, strings."""
+    rng = random.Random(seed)
+    names = ["count", "index", "buffer", "node", "next", "value", "total", "state", "len", "p"]
+    pieces = []
+    total = 0
+    while total < size:
+        a, b = rng.choice(names), rng.choice(names)
+        kind = rng.randrange(6)
+        if kind == 0:
+            line = f"static int {a}_{rng.randrange(1000)} = 0x{rng.randrange(1 << 16):x};\n"
+        elif kind == 1:
+            line = f"    for ({a} = 0; {a} < {b}->len; ++{a}) {{ {b}[{a}] += {rng.random():.4f}; }}\n"
+        elif kind == 2:
+            line = f"    /* {a} is kept in step with {b}, see above */\n"
+        elif kind == 3:
+            line = f'    printf("{a}=%d\\n", {a} << {rng.randrange(8)});\n'
+        elif kind == 4:
+            line = f"    if ({a} != {b} && {a} >= {rng.randrange(100)}) return '{a[0]}';\n"
+        else:
+            line = f"    {a} = ({b} * {rng.randrange(1 << 20)}UL) % {rng.randrange(1, 97)}; // {b}\n"
+        pieces.append(line)
+        total += len(line)
+    return "".join(pieces).encode()

@@ -40,8 +40,9 @@ int32_t target_list_state[128];
 int32_t target_list_count[128];
 int32_t target_list_length;
 
-// Every accepting entry of a closed set comes from one of its given entries or from a newly
-// reached NFA state, so this many entries can never overflow, whatever the NFA.
+// Every accepting entry of a closed set comes from one of its given entries (fewer than
+// state_set_capacity) or from a newly reached NFA state, so this many entries never overflow,
+// even when a set repeats an accepting state; rule_count + 1 alone would not promise that.
 void ensure_accepting_room() {
     int32_t needed = std::max(rule_count, nfa_state_count) + state_set_capacity + 1;
     if (needed <= accepting_capacity)
@@ -58,13 +59,12 @@ void ensure_accepting_room() {
 
 // Closes the work set of count entries and finds or makes its state; a new state is counted and
 // queued for processing.
-int32_t close_and_register(int32_t count, bool &made) {
+int32_t close_and_register(int32_t count) {
     int32_t accepting_count = 0, state = 0;
     int16_t hash = 0;
     ensure_accepting_room();
     work_set = epsclosure(work_set, count, accepting_rules, accepting_count, hash);
-    made = snstods(work_set, count, accepting_rules, accepting_count, hash, state) != 0;
-    if (made) {
+    if (snstods(work_set, count, accepting_rules, accepting_count, hash, state) != 0) {
         accepting_entries += accepting_count;
         dfa_set_words += count;
         dfa_queue[queue_tail++] = state;
@@ -107,8 +107,7 @@ void make_start_states() {
     for (int32_t i = 1; i <= 2 * sc_count; ++i) {
         int32_t k = (i + 1) / 2;
         work_set[1] = i % 2 == 1 ? sc_start[k] : nfa_fork(sc_bol_start[k], sc_start[k]);
-        bool made = false;
-        close_and_register(1, made);
+        close_and_register(1);
     }
 }
 
@@ -122,12 +121,11 @@ void make_end_of_buffer_state() {
 
 // A computed transition opens a target-list entry of its own, even for a target already listed;
 // a copied one counts toward the first entry with its target.
-int32_t add_transition(int32_t state, int32_t symbol) {
+void add_transition(int32_t state, int32_t symbol) {
     int32_t target = 0;
     if (duplicate_of[symbol] == 0) {
         int32_t count = symfollowset(dfa_nfa_set[state], dfa_set_size[state], symbol, work_set);
-        bool made = false;
-        target = close_and_register(count, made);
+        target = close_and_register(count);
         target_list_state[target_list_length] = target;
         target_list_count[target_list_length] = 1;
         ++target_list_length;
@@ -146,7 +144,6 @@ int32_t add_transition(int32_t state, int32_t symbol) {
     if (opt_trace)
         std::fprintf(stderr, "\t%d\t%d\n", static_cast<int>(symbol), static_cast<int>(target));
     duplicate_of[symbol] = 0;
-    return target;
 }
 
 // Without equivalence classes the symbols are character codes, and under case folding an

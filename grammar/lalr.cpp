@@ -242,6 +242,13 @@ void fill_state_row(int32_t s) {
         if (row[t] != PARSE_ERROR)
             parse_reads_token[s] = 1;
     }
+    // A state with nothing to do would make the parser wait forever; only a nonterminal without
+    // productions can cause one.
+    if (parse_reads_token[s] == 0 && default_production == 0) {
+        char message[MESSAGE_BUFFER_SIZE];
+        std::snprintf(message, sizeof message, "parser state %d has no action", s);
+        internal_error(message);
+    }
 }
 
 } // namespace

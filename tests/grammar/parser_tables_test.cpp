@@ -3,6 +3,8 @@
 // for their look-ahead, which reductions are defaults).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "grammar/grammar.h"
@@ -142,6 +144,50 @@ TEST_F(ParserTablesDeathTest, ReduceReduceConflictIsRefused) {
     };
     EXPECT_EXIT(build_parser_tables(overlapping, 4), ::testing::ExitedWithCode(1),
                 "^qarn: fatal internal error parser table conflict in state [0-9]+ on token 0\n$");
+}
+
+TEST_F(ParserTablesDeathTest, NonterminalWithoutProductionsIsRefused) {
+    constexpr int32_t S = NONTERMINAL_BASE + 1, EMPTY = NONTERMINAL_BASE + 2;
+    const grammar_production dead_end[] = {
+        {NONTERMINAL_BASE, 2, {S, END_OF_INPUT}},
+        {S, 2, {EMPTY, CHAR}},
+        {EMPTY, 0, {}},
+        {S, 1, {EMPTY}},
+    };
+    // Only the first two productions are given, so EMPTY has none.
+    EXPECT_EXIT(build_parser_tables(dead_end, 1), ::testing::ExitedWithCode(1),
+                "^qarn: fatal internal error parser state 0 has no action\n$");
+}
+
+TEST(ParserTableDump, SmallGrammarPrintsEveryActionDefaultAndGoto) {
+    // s -> CHAR '+' | CHAR
+    constexpr int32_t S = NONTERMINAL_BASE + 1;
+    const grammar_production small[] = {
+        {NONTERMINAL_BASE, 2, {S, END_OF_INPUT}},
+        {S, 2, {CHAR, '+'}},
+        {S, 1, {CHAR}},
+    };
+    build_parser_tables(small, 2);
+    FILE *stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    write_parser_tables(stream);
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    for (int ch = std::fgetc(stream); ch != EOF; ch = std::fgetc(stream))
+        text += static_cast<char>(ch);
+    std::fclose(stream);
+    EXPECT_EQ(text, "state 0\n"
+                    "    token 257: shift 2\n"
+                    "    goto 1001: 1\n"
+                    "state 1\n"
+                    "    token 0: accept\n"
+                    "state 2\n"
+                    "    token 43: shift 3\n"
+                    "    default: reduce 2\n"
+                    "state 3 (no token read)\n"
+                    "    default: reduce 1\n");
+    build_parser_tables(grammar_productions, NUM_PRODUCTIONS);
 }
 
 } // namespace

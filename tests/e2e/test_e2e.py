@@ -23,8 +23,9 @@ fixture_root = os.path.join(source_dir, "tests", "e2e")
 
 COMPRESSED_FORMS = ["", "-c", "-ce", "-cm", "-cem"]
 FULL_FORMS = ["-f", "-cfe", "-F", "-cFe"]
-CC_FLAGS = ["-std=c99", "-Wall", "-Wextra", "-Werror"]
-CXX_FLAGS = ["-x", "c++", "-Wall", "-Wextra", "-Werror", "-fsyntax-only"]
+# Optimised, so that the warnings that need data-flow analysis (uninitialised values) show too.
+CC_FLAGS = ["-std=c99", "-O2", "-Wall", "-Wextra", "-Werror"]
+CXX_FLAGS = ["-x", "c++", "-O2", "-Wall", "-Wextra", "-Werror", "-c", "-o", "/dev/null"]
 SANITIZE_FLAGS = ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
 RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
 

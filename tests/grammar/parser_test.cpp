@@ -434,4 +434,51 @@ TEST_F(Parser, StackOfOneHundredFiftyEntriesFailsOnTheNextPush) {
     SetUp();
 }
 
+// Random token streams, mostly shaped like a specification: every parse ends, accepted or failed,
+// and an accepted one always ends with the default rule filed under every start condition.
+TEST_F(Parser, RandomTokenStreamsEndAndKeepTheDefaultRuleLast) {
+    const int32_t pattern_tokens[] = {CHAR, CHAR, CHAR, '*', '+',  '?',    '|',  '/',  '$',
+                                      '(',  ')',  '[',  ']', '^',  '-',    '{',  '}',  ',',
+                                      '"',  '.',  '<',  '>', NAME, NUMBER, '\n', '\n', PREVCCL};
+    const int32_t section1_tokens[] = {SCDECL, XSCDECL, WHITESPACE, NAME, '\n', CHAR};
+    uint32_t seed = 12345;
+    auto next_random = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    int32_t accepted = 0;
+    for (int32_t round = 0; round < 400; ++round) {
+        SetUp();
+        token_list t;
+        int32_t names = 0;
+        auto add = [&](int32_t code) {
+            if (code == NAME)
+                t.name("N" + std::to_string(++names));
+            else if (code == PREVCCL)
+                t.token(PREVCCL, 1);
+            else
+                t.token(code, code == NUMBER ? static_cast<int32_t>(next_random(4))
+                                             : static_cast<int32_t>('a' + next_random(3)));
+        };
+        for (uint32_t i = next_random(6); i > 0; --i)
+            add(section1_tokens[next_random(std::size(section1_tokens))]);
+        if (next_random(8) != 0)
+            t.section_end();
+        for (uint32_t i = next_random(40); i > 0; --i)
+            add(pattern_tokens[next_random(std::size(pattern_tokens))]);
+        if (next_random(2) != 0)
+            t.token('\n');
+        int32_t result = parse(t, next_random(2) == 0 ? 0 : -1);
+        ASSERT_TRUE(result == 0 || result == 1) << round;
+        if (result == 0) {
+            ++accepted;
+            for (int32_t i = 1; i <= sc_count; ++i)
+                EXPECT_EQ(rules_reached(sc_start[i]).count(rule_count), 1u) << round;
+        }
+        TearDown();
+    }
+    EXPECT_GT(accepted, 0);
+    SetUp();
+}
+
 } // namespace

@@ -263,8 +263,11 @@ void build_parser_tables(const grammar_production *grammar, int32_t count) {
     productions = grammar;
     production_count = count;
     int32_t highest = NONTERMINAL_BASE;
-    for (int32_t p = 0; p <= count; ++p)
+    for (int32_t p = 0; p <= count; ++p) {
         highest = std::max(highest, grammar[p].lhs);
+        for (int32_t k = 0; k < grammar[p].length; ++k)
+            highest = std::max(highest, grammar[p].rhs[k]);
+    }
     parse_nonterminal_count = highest - NONTERMINAL_BASE + 1;
     symbol_count = NUM_TERMINALS + parse_nonterminal_count;
     state_items.clear();

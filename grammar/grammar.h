@@ -50,6 +50,9 @@ extern int32_t class_last_char;
 extern int32_t any_char_class;
 extern bool any_char_class_made;
 
-// Reads sections 1 and 2; 0 when accepted, 1 when the parse failed.
+// Reads sections 1 and 2; 0 when accepted, 1 when the parse failed (stack overflow, no state
+// to recover in, or the end of input while discarding after an error). The LALR(1) tables are
+// built from the grammar on the first call (grammar/parser_tables.h).
 int32_t parse_specification();
+// Sorts a class's characters into ascending order in place (a Shell sort).
 void sort_class_characters(int32_t class_number);

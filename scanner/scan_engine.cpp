@@ -112,7 +112,11 @@ bool refill() {
 // up from the jam is a walk back to the last accepting one.
 int32_t match_token() {
     restore_held_char();
-    int32_t s = start_state + (scan_buffer[scan_pos] == '\n' ? 1 : 0);
+    // scan_pos is -1 when a token that a refill had moved to the front is given back whole (the
+    // newline of rule 40) or after the input ended behind an empty moved token. The character
+    // before is gone then; no rule of the conditions that can follow depends on it.
+    bool at_line_start = scan_pos >= 0 && scan_buffer[scan_pos] == '\n';
+    int32_t s = start_state + (at_line_start ? 1 : 0);
     token_start = scan_pos + 1;
     bool input_ended = false;
     for (;;) {

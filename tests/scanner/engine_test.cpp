@@ -102,6 +102,23 @@ TEST_F(ScanEngine, PushBackMovesTheBufferToTheTopOnce) {
     EXPECT_EQ(read_back(scanner_output), " A\n");
 }
 
+TEST_F(ScanEngine, WholeTokenGivenBackAtTheFrontOfTheBuffer) {
+    // The newline that ends the pattern is the last byte of the first read: a refill moves it to
+    // position 0, and the action gives all of it back, so the next token starts before the
+    // buffer's first position.
+    use_input("%%\n" + std::string(508, 'a') + "\nb\n");
+    EXPECT_EQ(scan_token(), SECTEND);
+    for (int i = 0; i < 508; ++i)
+        ASSERT_EQ(scan_token(), CHAR);
+    EXPECT_EQ(scan_token(), '\n');
+    EXPECT_EQ(scan_token(), CHAR);
+    EXPECT_EQ(token_value, 'b');
+    EXPECT_EQ(scan_token(), '\n');
+    EXPECT_EQ(scan_token(), 0);
+    EXPECT_EQ(scan_token(), 0);
+    EXPECT_EQ(read_back(action_file), "\n%% end of prolog\n\n\tYY_BREAK\n\n\tYY_BREAK\n");
+}
+
 TEST_F(ScanEngine, SectionThreeIsCopiedRawNulIncluded) {
     std::string section_3("ab\0cd\n", 6);
     section_3 += std::string(3000, 'z') + "\n";

@@ -1,9 +1,10 @@
 """How generated scanners meet their input: a token of 1 MiB is matched whole in every table form
-(the buffer grows), and an interactive scanner (-I) answers each line as soon as it is written to
+(the buffer grows), 300 keyword rules pick the right rule in every form, and an interactive scanner (-I) answers each line as soon as it is written to
 its pipe, while the pipe is still open, instead of waiting for more input.
 
 Arguments: path to qarn, source directory, sanitize (0 or 1)."""
 import os
+import random
 import select
 import subprocess
 import sys
@@ -39,8 +40,8 @@ def build(work, spec_text, form):
         f.write(spec_text)
     r = subprocess.run([qarn] + form.split() + ["rules.l"], cwd=work, env=RUN_ENV,
                        capture_output=True)
-    if r.returncode != 0:
-        return f"qarn {form}: {r.stderr.decode()}"
+    if r.returncode != 0 or r.stderr:
+        return f"qarn {form}: status {r.returncode}: {r.stderr.decode()[:1000]}"
     r = subprocess.run(CC + ["-o", "scanner", "lexyy.c"], cwd=work, capture_output=True)
     if r.returncode != 0:
         return f"cc {form}: {r.stderr.decode()[:2000]}"
@@ -63,6 +64,32 @@ with tempfile.TemporaryDirectory() as work:
         if r.stdout != long_expected or r.returncode != 0:
             failures.append(f"long token [{form or 'default'}]: got {r.stdout[:200]!r} "
                             f"status {r.returncode} {r.stderr[:500]!r}")
+
+
+# 300 keyword rules: more than 127, so the accepting tables (and with -r the lists) are shorts.
+# Each word of the input is one token: a keyword's rule when the word is one, else [a-z]+.
+rng = random.Random(300)
+keywords = sorted({"".join(rng.choice("abcdefgh") for _ in range(rng.randint(2, 6)))
+                   for _ in range(400)})[:300]
+many_rules_spec = "%%\n" + "".join(f'{w}\tprintf("%d ", {i});\n' for i, w in
+                                   enumerate(keywords, 1))
+many_rules_spec += '[a-z]+\tprintf("0 ");\n\\n\tprintf("\\n");\n.\t;\n%%' + LONG_TOKEN_SPEC.split("%%")[2]
+words = [rng.choice(keywords) if rng.random() < 0.7 else
+         "".join(rng.choice("abcdefghij") for _ in range(rng.randint(1, 8))) for _ in range(2000)]
+many_input = " ".join(words).encode() + b"\n"
+index = {w: i for i, w in enumerate(keywords, 1)}
+many_expected = "".join(f"{index.get(w, 0)} " for w in words).encode() + b"\n"
+with tempfile.TemporaryDirectory() as work:
+    for form in FORMS:
+        error = build(work, many_rules_spec, form)
+        if error:
+            failures.append(error)
+            continue
+        r = subprocess.run([os.path.join(work, "scanner")], input=many_input, env=RUN_ENV,
+                           capture_output=True, timeout=60)
+        if r.stdout != many_expected or r.returncode != 0:
+            failures.append(f"300 rules [{form or 'default'}]: got {r.stdout[:200]!r}, expected "
+                            f"{many_expected[:200]!r}, status {r.returncode}")
 
 
 def read_available(stream, want, timeout):

@@ -208,6 +208,24 @@ TEST_F(RowCompression, MoveToFrontRelinksTheListAndItsEnd) {
     EXPECT_EQ(proto_order(), (std::vector<int32_t>{1, 2, 4, 3}));
 }
 
+TEST_F(RowCompression, TemplateRowsGrowAndKeepEarlierTemplates) {
+    // With 127 symbols the rows of templates 1 to 18 fit in 2500 entries; template 19 needs
+    // 19 * 127 + 127 = 2540 and grows them by 2500, keeping the rows made before.
+    reset(CHARSET_SIZE, false);
+    dfa_count = 100;
+    for (int32_t t = 1; t <= 19; ++t) {
+        Row row(CHARSET_SIZE + 1, 0);
+        for (int32_t i = t; i <= t + 30; ++i)
+            row[static_cast<size_t>(i)] = t;
+        make_template(row.data(), t, t);
+        EXPECT_EQ(template_capacity, t < 19 ? 2500 : 5000) << "template " << t;
+    }
+    EXPECT_EQ(num_reallocations, 1);
+    EXPECT_EQ(template_rows[CHARSET_SIZE + 1], 1);
+    EXPECT_EQ(template_rows[CHARSET_SIZE + 32], 0);
+    EXPECT_EQ(template_rows[19 * CHARSET_SIZE + 49], 19);
+}
+
 TEST_F(RowCompression, TemplatesSplitMetaClassesAndAreEnteredOverThem) {
     reset(10, true);
     Row first(11, 0), second(11, 0);

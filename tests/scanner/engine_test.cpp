@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/classes.h"
 #include "driver/driver.h"
 #include "scanner/scanner.h"
 
@@ -117,6 +118,22 @@ TEST_F(ScanEngine, WholeTokenGivenBackAtTheFrontOfTheBuffer) {
     EXPECT_EQ(scan_token(), 0);
     EXPECT_EQ(scan_token(), 0);
     EXPECT_EQ(read_back(action_file), "\n%% end of prolog\n\n\tYY_BREAK\n\n\tYY_BREAK\n");
+}
+
+TEST_F(ScanEngine, ClassTextSeenBeforeComesBackAsItsNumber) {
+    // The first reading installs the text under the number the parser's next class gets.
+    use_input("%%\n[qzx]\n[qzx]\n");
+    num_classes = 4;
+    int32_t reused = num_reused_classes;
+    std::vector<int32_t> tokens;
+    for (int32_t token = scan_token(); token != 0; token = scan_token())
+        tokens.push_back(token);
+    EXPECT_EQ(tokens,
+              (std::vector<int32_t>{SECTEND, '[', CHAR, CHAR, CHAR, ']', '\n', PREVCCL, '\n'}));
+    EXPECT_EQ(token_value, 5);
+    EXPECT_EQ(lookup_class_text("[qzx]"), 5);
+    EXPECT_EQ(num_reused_classes, reused + 1);
+    num_classes = 0;
 }
 
 TEST_F(ScanEngine, SectionThreeIsCopiedRawNulIncluded) {

@@ -66,12 +66,14 @@ TEST_F(DataWriter, LineBreaksCommasAndEmptyLinesFollowTheCounts) {
         {11, number_line(1, 10) + ",\n" + number_line(11, 1) + "\n    } ;\n\n"},
     };
     for (const Case &c : cases) {
-        std::rewind(scanner_output);
+        std::fclose(scanner_output);
+        scanner_output = std::tmpfile();
+        ASSERT_NE(scanner_output, nullptr);
         data_line_items = data_line_count = 0;
         for (int32_t i = 1; i <= c.count; ++i)
             write_table_number(i);
         end_table();
-        EXPECT_EQ(written().substr(0, c.expected.size()), c.expected) << c.count << " numbers";
+        EXPECT_EQ(written(), c.expected) << c.count << " numbers";
     }
 }
 

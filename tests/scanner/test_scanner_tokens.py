@@ -83,6 +83,9 @@ CASES = [
      "/* caf\xe9 */\n%%\n\"\xe9\"\n",
      "Syntax error at line 1:  character above 127 not allowed\n%%\n"
      "1\t\"Syntax error at line 3:  character above 127 not allowed\n^@\"\n2\tEnd Marker"),
+    ("byte above 127 at the start of the line after a newline in the same token",
+     "%%\n\xe9\n",
+     "%%\nSyntax error at line 2:  character above 127 not allowed\n1\t^@\n2\tEnd Marker"),
     ("escape refused",
      "%%\n\\0\n\\0200\n",
      "%%\nSyntax error at line 2:  escape sequence for null not allowed\n1\t^A\n"

@@ -30,24 +30,44 @@ namespace {
 
 using namespace scan_tables;
 
-// Every state's row must lie inside nxt/chk for every class, or a lookup would read past them.
-constexpr bool rows_fit_tables() {
-    constexpr int32_t last_state = sizeof base / sizeof base[0] - 1;
-    constexpr int32_t highest_class = sizeof meta_table / sizeof meta_table[0] - 1;
-    for (int32_t s = 1; s <= last_state; ++s)
-        if (base[s] < 0 ||
-            base[s] + highest_class >= static_cast<int32_t>(sizeof chk / sizeof chk[0]))
+constexpr int32_t table_size(const auto &table) {
+    return static_cast<int32_t>(sizeof table / sizeof table[0]);
+}
+
+// The walk of match_token reads inside the tables only if every row lies inside nxt/chk for
+// every class, every default chain ends at the jam state (which owns every class, so its own
+// default is never taken), and every next state has an accepting entry.
+constexpr bool tables_are_consistent() {
+    constexpr int32_t last_state = table_size(base) - 1;
+    constexpr int32_t highest_class = table_size(meta_table) - 1;
+    if (table_size(def) != table_size(base) || table_size(nxt) != table_size(chk) ||
+        table_size(accept_table) != YY_JAM + 1 || YY_TEMPLATE != YY_JAM + 1)
+        return false;
+    for (int32_t s = 1; s <= last_state; ++s) {
+        if (base[s] < 0 || base[s] + highest_class >= table_size(chk))
+            return false;
+        if (s != YY_JAM && (def[s] < 1 || def[s] > last_state))
+            return false;
+    }
+    for (int32_t c = 1; c <= highest_class; ++c)
+        if (chk[base[YY_JAM] + c] != YY_JAM || meta_table[c] > highest_class)
+            return false;
+    for (int32_t p = 1; p < table_size(nxt); ++p)
+        if (nxt[p] < 1 || nxt[p] > YY_JAM)
+            return false;
+    for (uint8_t c : ec_table)
+        if (c > highest_class)
             return false;
     return true;
 }
-static_assert(rows_fit_tables(), "a row of the scanner tables lies outside nxt/chk");
+static_assert(tables_are_consistent(), "scan_tables.inc does not describe a usable automaton");
 
 // Bytes 128 to 255 are looked up as the class of the delete character, the highest code the
 // tables cover; the rule actions report them and replace them before any other use.
 constexpr int32_t high_byte_class = ec_table[127];
 
-// Step 6 of a match: the token is the text from token_start to scan_pos, NUL-terminated in the
-// buffer while its action runs.
+// Makes the text from token_start to scan_pos the current token, NUL-terminated in the buffer
+// while its action runs; the character it covers is kept in held_char.
 void set_token() {
     token_text = reinterpret_cast<char *>(scan_buffer + token_start);
     token_length = scan_pos - token_start + 1;

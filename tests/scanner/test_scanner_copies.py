@@ -2,7 +2,7 @@
 with its line directives, "%{" blocks without their delimiters, the section-2 prolog and every
 action (braces, comments, strings and character constants inside them, block actions, "|"
 actions) through the action file, and section 3 unchanged, high bytes included. The fixture is
-copies/spec.l; each fragment below must appear in lexyy.c after the one before it."""
+copies/rules.l; each fragment below must appear in lexyy.c after the one before it."""
 import os
 import shutil
 import subprocess
@@ -10,33 +10,33 @@ import sys
 import tempfile
 
 qarn, source_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
-fixture = os.path.join(source_dir, "tests", "scanner", "copies", "spec.l")
+fixture = os.path.join(source_dir, "tests", "scanner", "copies", "rules.l")
 
 FRAGMENTS = [
     # Section 1: comment with the rest of its line, "#" line, indented line, the %{ block after
     # the directive for its first line, and the directive for the "%%" line.
     b"/* header comment */ trailing\n#include <stdio.h>\n int indented;\n"
-    b"# line 5 \"spec.l\"\nint in_block;\n# line 8 \"spec.l\"\n",
+    b"# line 5 \"rules.l\"\nint in_block;\n# line 8 \"rules.l\"\n",
     # The prolog: the newline of the "%%" line and the lines before the first rule.
     b"\n\tint prolog_line;\n /* prolog comment */\n",
     # Braces in a character constant, a string and a comment do not count.
     b"{ if (yytext[0] == '}' || yytext[0] == '\"') { count(\"}{\\\"\"); } /* } */ }\n\tYY_BREAK\n",
     # The "|" action copies nothing, so case 2 falls through into case 3.
-    b"case 2:\n# line 13 \"spec.l\"\ncase 3:\n",
+    b"case 2:\n# line 13 \"rules.l\"\ncase 3:\n",
     b"return '{';\n\tYY_BREAK\n/* between rules */\n",
     # A block action: its lines up to "%}", braces not counted, the "%}" line left out.
     b"\n\t{ unbalanced\n\n\tYY_BREAK\n",
     b"\"multi\nline?\" ;\n\tYY_BREAK\n",
     b"{\n\tspans_lines();\n\t}\n\tYY_BREAK\n",
     # Section 3 from the second "%" of its "%%" line on, byte for byte.
-    b"# line 23 \"spec.l\"\n tail of the line\nsection three \xe9 bytes\n",
+    b"# line 23 \"rules.l\"\n tail of the line\nsection three \xe9 bytes\n",
 ]
 
 failures = []
 with tempfile.TemporaryDirectory() as work:
-    shutil.copy(fixture, os.path.join(work, "spec.l"))
+    shutil.copy(fixture, os.path.join(work, "rules.l"))
     env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
-    done = subprocess.run([qarn, "spec.l"], cwd=work, env=env, capture_output=True)
+    done = subprocess.run([qarn, "rules.l"], cwd=work, env=env, capture_output=True)
     if done.returncode != 0 or done.stderr:
         failures.append("qarn: status %d, %r" % (done.returncode, done.stderr))
     with open(os.path.join(work, "lexyy.c"), "rb") as f:

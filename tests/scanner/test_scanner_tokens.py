@@ -121,12 +121,12 @@ FATAL_CASES = [
 failures = []
 
 
-def run_qarn(spec, work):
-    path = os.path.join(work, "spec.l")
+def run_qarn(text, work):
+    path = os.path.join(work, "rules.l")
     with open(path, "wb") as f:
-        f.write(spec.encode("latin-1"))
+        f.write(text.encode("latin-1"))
     env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
-    done = subprocess.run([qarn, "-T", "-L", "spec.l"], cwd=work, env=env, capture_output=True)
+    done = subprocess.run([qarn, "-T", "-L", "rules.l"], cwd=work, env=env, capture_output=True)
     return done.returncode, done.stderr.decode("latin-1")
 
 

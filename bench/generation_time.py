@@ -25,14 +25,15 @@ def best_time(command, cwd, repeat=3):
         r = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True)
         elapsed = time.perf_counter() - start
         if r.returncode != 0:
-            return None, r.stderr.strip().splitlines()[-1] if r.stderr.strip() else "failed"
+            messages = [line for line in r.stderr.splitlines() if line.startswith("qarn:")]
+            return None, messages[0] if messages else f"status {r.returncode}"
         best = elapsed if best is None else min(best, elapsed)
     return best, r.stderr
 
 
 cases = [(f"keywords {n}", specs.keyword_spec(n)) for n in (100, 300, 1000, 3000)]
 cases.append(("C-like tokens", specs.c_like_spec()))
-cases += [(f"(a|b)*a(a|b){{{n}}}", specs.doubling_spec(n)) for n in (4, 6, 8, 10, 12)]
+cases += [(f"(a|b)*a(a|b){{{n}}}", specs.doubling_spec(n)) for n in (4, 6, 8, 10, 12, 14)]
 
 print(f"qarn {' '.join(form) or '(default tables)'}: best of 3 runs each")
 print(f"{'specification':<20} {'DFA states':>10} {'qarn s':>9} {'cc -O2 s':>9} "

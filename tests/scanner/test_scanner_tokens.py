@@ -138,6 +138,10 @@ with tempfile.TemporaryDirectory() as work:
         if trace != expected or status != 0:
             failures.append("%s: status %d\n  expected %r\n  got      %r"
                             % (label, status, expected, trace))
+        # The tables are made (the NFA dump follows the trace) exactly when nothing was
+        # reported: a warning does not count as an error.
+        if ("beginning dump of nfa" in err) != ("Syntax error" not in expected):
+            failures.append("%s: tables made or not against the reports: %r" % (label, err))
     for label, spec, expected, expected_status in FATAL_CASES:
         status, err = run_qarn(spec, work)
         if err != expected or status != expected_status:

@@ -39,24 +39,30 @@ int32_t read_piece(FILE *stream, char *piece) {
 }
 
 // Copies stream to the generated file up to the next marker line ("%%" at the start of a line)
-// or the end of the file; the marker line is read to its end and dropped. Only a piece that
-// starts a line can be a marker: a long line cut into pieces must not end a section in its
-// middle just because a later piece happens to begin with "%%".
-void copy_section(FILE *stream) {
+// or the end of the file; the marker line is read to its end and dropped. Returns true when it
+// stopped at a marker. Only a piece that starts a line can be a marker: a long line cut into
+// pieces must not end a section in its middle just because a later piece begins with "%%".
+// With stop_at_markers false everything up to the end of the file is copied.
+bool copy_section(FILE *stream, bool stop_at_markers) {
     char piece[PIECE_SIZE];
     bool at_line_start = true;
     for (int32_t length = read_piece(stream, piece); length > 0;
          length = read_piece(stream, piece)) {
         bool ends_line = piece[length - 1] == '\n';
-        if (at_line_start && length >= 2 && piece[0] == '%' && piece[1] == '%') {
+        if (stop_at_markers && at_line_start && length >= 2 && piece[0] == '%' && piece[1] == '%') {
             while (!ends_line && (length = read_piece(stream, piece)) > 0)
                 ends_line = piece[length - 1] == '\n';
-            return;
+            return true;
         }
         std::fwrite(piece, 1, static_cast<size_t>(length), scanner_output);
         at_line_start = ends_line;
     }
+    return false;
 }
+
+// Set once the first portion of the action file, the section-2 prolog, has been copied up to
+// its end marker.
+bool action_prolog_copied = false;
 
 // The option macros that open every generated scanner; the skeleton gives them their meaning.
 void write_prolog() {
@@ -84,11 +90,17 @@ void write_prolog() {
 } // namespace
 
 void copy_skeleton_section() {
-    copy_section(skeleton_file);
+    copy_section(skeleton_file, true);
 }
 
+// The first call copies the section-2 prolog up to its end marker; the next one copies the action
+// cases to the end of the file without looking for markers, since an action may hold a line
+// that begins with "%%" (in a comment or a string), which must reach the scanner unchanged.
 void copy_action_section() {
-    copy_section(action_file);
+    if (action_prolog_copied)
+        copy_section(action_file, false);
+    else
+        action_prolog_copied = copy_section(action_file, true);
 }
 
 void write_prolog_and_parse() {

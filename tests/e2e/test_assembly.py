@@ -2,7 +2,8 @@
 words: the prolog macros for each option, the order of skeleton sections, section-1 code, tables,
 section-2 prolog, action cases and section 3, the marker rules (a "%%" line ends a section
 whatever follows it, a "%" line is copied, text after the last section used never appears, a long
-line is copied whole even where a piece of it begins with "%%"), and line directives.
+line is copied whole even where a piece of it begins with "%%", and a line of an action that
+begins with "%%" is action text), and line directives.
 
 Arguments: path to qarn, source directory, sanitize (unused)."""
 import os
@@ -19,6 +20,9 @@ int section_one;
 %%
 \tint prolog_line;
 a\treturn 1;
+b\t{ /*
+%% a comment line of an action
+*/ }
 %%
 int section_three;
 """
@@ -85,7 +89,8 @@ text = generate(["-L"], 4)
 in_order("compressed order", text, [
     "S1\n% one percent sign is copied\n" + LONG_LINE, "#define INITIAL 0", "int section_one;",
     "static short int b[", "S2\n", "\tint prolog_line;\n", "S3\n", "case 1:\n", "return 1;",
-    "\tYY_BREAK\n", "case 2:\nYY_DEFAULT_ACTION;\n\tYY_BREAK\n", "S4\n", "int section_three;\n"])
+    "\tYY_BREAK\n", "case 2:\n", "{ /*\n%% a comment line of an action\n*/ }",
+    "case 3:\nYY_DEFAULT_ACTION;\n\tYY_BREAK\n", "S4\n", "int section_three;\n"])
 check("marker lines dropped", "rest of this line" not in text and "end of prolog" not in text)
 check("nothing after the last section", "NEVER" not in text and "S5" not in text)
 check("-L writes no line directive", "# line" not in text)
@@ -103,7 +108,7 @@ in_order("-f order", text, ["S1\n", "int section_one;", "static short int n[][",
 # Line directives: line 1 after the first section, and the line of the "%%" before section 3.
 text = generate([], 4)
 in_order("line directives", text, ['S1\n% one percent sign is copied\n' + LONG_LINE +
-                                   '# line 1 "spec.l"\n', 'S4\n# line 7 "spec.l"\n\nint section_three;'])
+                                   '# line 1 "spec.l"\n', 'S4\n# line 10 "spec.l"\n\nint section_three;'])
 
 for failure in failures:
     print("FAIL", failure)

@@ -36,7 +36,8 @@ constexpr int32_t table_size(const auto &table) {
 
 // The walk of match_token reads inside the tables only if every row lies inside nxt/chk for
 // every class, every default chain ends at the jam state (which owns every class, so its own
-// default is never taken), and every next state has an accepting entry.
+// default is never taken), and every next state has an accepting entry that is a rule number
+// or 0: the start states, marked -2, are never entered by a transition.
 constexpr bool tables_are_consistent() {
     constexpr int32_t last_state = table_size(base) - 1;
     constexpr int32_t highest_class = table_size(meta_table) - 1;
@@ -53,7 +54,7 @@ constexpr bool tables_are_consistent() {
         if (chk[base[YY_JAM] + c] != YY_JAM || meta_table[c] > highest_class)
             return false;
     for (int32_t p = 1; p < table_size(nxt); ++p)
-        if (nxt[p] < 1 || nxt[p] > YY_JAM)
+        if (nxt[p] < 1 || nxt[p] > YY_JAM || accept_table[nxt[p]] < 0)
             return false;
     for (uint8_t c : ec_table)
         if (c > highest_class)

@@ -38,30 +38,44 @@ int32_t read_piece(FILE *stream, char *piece) {
     return length;
 }
 
-// Copies stream to the generated file up to the next marker line ("%%" at the start of a line)
-// or the end of the file; the marker line is read to its end and dropped. Returns true when it
-// stopped at a marker. Only a piece that starts a line can be a marker: a long line cut into
-// pieces must not end a section in its middle just because a later piece begins with "%%".
-// With stop_at_markers false everything up to the end of the file is copied.
-bool copy_section(FILE *stream, bool stop_at_markers) {
+// Where a copy of one section ends. at_marker: at the next marker line ("%%" at the start of a
+// line), which is read to its end and dropped. at_prolog_end: the same, or before the first line
+// that does not begin with a blank, a tab or a newline, which is left unread: the section-2
+// prolog consists of such lines only, and when the specification has no rules the action file
+// holds no marker and the default rule's case follows the prolog directly. at_file_end: the
+// whole rest of the file, "%%" lines included, since an action may hold one (in a comment).
+enum class copy_end { at_marker, at_prolog_end, at_file_end };
+
+// Copies stream to the generated file up to the end that until names. Only a piece that starts
+// a line can end the copy: a long line cut into pieces must not end a section in its middle
+// just because a later piece begins with "%%".
+void copy_section(FILE *stream, copy_end until) {
     char piece[PIECE_SIZE];
     bool at_line_start = true;
-    for (int32_t length = read_piece(stream, piece); length > 0;
-         length = read_piece(stream, piece)) {
+    for (;;) {
+        long piece_start = std::ftell(stream);
+        int32_t length = read_piece(stream, piece);
+        if (length == 0)
+            return;
         bool ends_line = piece[length - 1] == '\n';
-        if (stop_at_markers && at_line_start && length >= 2 && piece[0] == '%' && piece[1] == '%') {
-            while (!ends_line && (length = read_piece(stream, piece)) > 0)
-                ends_line = piece[length - 1] == '\n';
-            return true;
+        if (at_line_start && until != copy_end::at_file_end) {
+            if (length >= 2 && piece[0] == '%' && piece[1] == '%') {
+                while (!ends_line && (length = read_piece(stream, piece)) > 0)
+                    ends_line = piece[length - 1] == '\n';
+                return;
+            }
+            bool blank_start = piece[0] == ' ' || piece[0] == '\t' || piece[0] == '\n';
+            if (until == copy_end::at_prolog_end && !blank_start) {
+                std::fseek(stream, piece_start, SEEK_SET);
+                return;
+            }
         }
         std::fwrite(piece, 1, static_cast<size_t>(length), scanner_output);
         at_line_start = ends_line;
     }
-    return false;
 }
 
-// Set once the first portion of the action file, the section-2 prolog, has been copied up to
-// its end marker.
+// Set once the first portion of the action file, the section-2 prolog, has been copied.
 bool action_prolog_copied = false;
 
 // The option macros that open every generated scanner; the skeleton gives them their meaning.
@@ -90,17 +104,14 @@ void write_prolog() {
 } // namespace
 
 void copy_skeleton_section() {
-    copy_section(skeleton_file, true);
+    copy_section(skeleton_file, copy_end::at_marker);
 }
 
-// The first call copies the section-2 prolog up to its end marker; the next one copies the action
-// cases to the end of the file without looking for markers, since an action may hold a line
-// that begins with "%%" (in a comment or a string), which must reach the scanner unchanged.
+// The first call copies the section-2 prolog, the second the action cases to the end of the file.
 void copy_action_section() {
-    if (action_prolog_copied)
-        copy_section(action_file, false);
-    else
-        action_prolog_copied = copy_section(action_file, true);
+    copy_section(action_file,
+                 action_prolog_copied ? copy_end::at_file_end : copy_end::at_prolog_end);
+    action_prolog_copied = true;
 }
 
 void write_prolog_and_parse() {

@@ -1,6 +1,6 @@
 """Random rule sets checked against a reference matcher. Each rule set of a few random patterns
 (characters, classes, negated classes, '.', quoted strings, alternation, grouping, *, +, ? and
-counted repetitions) is generated in every table form and run on random inputs; its tokens must be
+counted repetitions, some anchored with '^' or '$') is generated in every table form and run on random inputs; its tokens must be
 exactly those of the reference: at each position the longest prefix that some rule matches, the
 earliest rule on equal length, and a byte that no rule matches echoed on its own. The inputs mix
 the rules' letters with NUL and bytes 128 to 255, which no rule can match.
@@ -82,13 +82,19 @@ def gen_pattern(rng, depth=0):
 
 
 def gen_rule_set(rng):
-    return [gen_pattern(rng) for _ in range(rng.randint(1, 5))]
+    """Rules as (qarn text, regex, anchored at line start, followed by a newline ('$'))."""
+    rules = []
+    for _ in range(rng.randint(1, 5)):
+        qarn_text, regex = gen_pattern(rng)
+        rules.append((qarn_text, regex, rng.random() < 0.2, rng.random() < 0.2))
+    return rules
 
 
 def spec_text(rules):
     lines = ["%%"]
-    for number, (qarn_text, _) in enumerate(rules, 1):
-        lines.append(f'{qarn_text}\tprintf("<{number}:%s>", yytext);')
+    for number, (qarn_text, _, bol, eol) in enumerate(rules, 1):
+        pattern = ("^" if bol else "") + qarn_text + ("$" if eol else "")
+        lines.append(f'{pattern}\tprintf("<{number}:%s>", yytext);')
     lines += ["%%", "int main(void)", "{", "    while (yylex() != 0) {", "    }",
               "    return 0;", "}", ""]
     return "\n".join(lines)
@@ -96,16 +102,30 @@ def spec_text(rules):
 
 # --- The reference matcher -----------------------------------------------------------------------
 
+def rule_matches(rule, text, pos, length):
+    """Whether rule matches text[pos:pos + length]; a '$' rule's match ends with the newline."""
+    rx, bol, eol = rule
+    if bol and pos > 0 and text[pos - 1] != ord("\n"):
+        return False
+    if eol:
+        return text[pos + length - 1] == ord("\n") and rx.fullmatch(text, pos, pos + length - 1)
+    return rx.fullmatch(text, pos, pos + length) is not None
+
+
 def reference_scan(rules, text):
-    """Longest match at each position, earliest rule on a tie; an unmatched byte is echoed."""
-    compiled = [re.compile(regex) for _, regex in rules]
+    """Longest match at each position, earliest rule on a tie; an unmatched byte is echoed. The
+    newline of a '$' rule counts in the match's length but is given back; a token keeps at least
+    one character."""
+    compiled = [(re.compile(regex), bol, eol) for _, regex, bol, eol in rules]
     out, pos = [], 0
     while pos < len(text):
         for length in range(len(text) - pos, 0, -1):
-            piece = text[pos:pos + length]
-            rule = next((i for i, rx in enumerate(compiled, 1) if rx.fullmatch(piece)), None)
+            rule = next((i for i, r in enumerate(compiled, 1)
+                         if rule_matches(r, text, pos, length)), None)
             if rule is not None:
-                out.append(b"<%d:" % rule + piece + b">")
+                if compiled[rule - 1][2]:
+                    length = max(length - 1, 1)
+                out.append(b"<%d:" % rule + text[pos:pos + length] + b">")
                 pos += length
                 break
         else:
@@ -137,7 +157,7 @@ def check_rule_set(index):
         with open(os.path.join(work, "rules.l"), "w") as f:
             f.write(spec)
         for form in FORMS:
-            label = f"seed {seed} set {index} [{form or 'default'}] rules {[q for q, _ in rules]}"
+            label = f"seed {seed} set {index} [{form or 'default'}] rules:\n{spec}"
             r = subprocess.run([qarn] + form.split() + ["rules.l"], cwd=work, env=RUN_ENV,
                                capture_output=True)
             if r.returncode != 0:

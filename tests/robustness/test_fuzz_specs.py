@@ -153,6 +153,19 @@ def built_cases():
             b"C%d" % i for i in range(1000)) + b"\n"), True),
         ("start condition list without end", rules(b"<" + b",".join(names)), True),
         ("declared twice", b"%s A\n%x A\n%%\na\t;\n", True),
+        ("start conditions 3000", rules(b"x\t;", b"<C2999>y\t;", section1=b"%s " + b" ".join(
+            b"C%d" % i for i in range(3000)) + b"\n"), True),
+        ("start conditions beyond the NFA limit", rules(b"x\t;", section1=b"%x " + b" ".join(
+            b"C%d" % i for i in range(16000)) + b"\n"), True),
+        ("line numbers beyond 16 bits", b"%%\n" + b"\n" * 40000 + b"a)\t;\nb\t;\n", True),
+        ("line directives beyond 16 bits", b"%%\n" + b"\n" * 40000 + b"b\t;\n", True),
+        ("same rule 5000 times", rules(*[b"a\t;"] * 5000), True),
+        ("definitions 5000", rules(b"{D4999}\t;", section1=b"".join(
+            b"D%d x%d\n" % (i, i) for i in range(5000))), True),
+        ("rules beyond the NFA limit", rules(*[b"k%dx%d\t;" % (i, i * 7) for i in range(6000)]),
+         True),
+        ("dfa 32768 states", rules(b"(a|b)*a(a|b){14}\t;"), True),
+        ("full classes", rules(b"[\\001-\\177]\t;", b"[^\\001-\\177]\t;", b"[^\\n]+\t;"), True),
     ]
     for length in (500, 510, 511, 512, 1000, 5000):
         name = b"n" * length
@@ -340,6 +353,22 @@ def random_spec(rng):
     return rules(*lines, section1=section1)
 
 
+SOUP = [b"a", b"b", b"xyz", b"0", b"9", b"A", b"INITIAL", b"S", b"X", b"<", b">", b",", b"{",
+        b"}", b"{D}", b"{2}", b"{1,}", b"{,}", b'"', b"[", b"]", b"^", b"-", b"\\", b"\\0",
+        b"\\n", b"|", b"/", b"$", b"*", b"+", b"?", b".", b"(", b")", b" ", b"\t", b"%{", b"%}",
+        b"%%", b"%s", b"%x", b"/*", b"*/", b"'", b";", b"\n", b"\r", b"\x7f", b"\xa0"]
+
+
+def token_soup(rng):
+    """Lines of random tokens of the specification language in all three sections."""
+    def line():
+        return b"".join(rng.choice(SOUP) for _ in range(rng.randint(0, 12)))
+    section1 = b"".join(line() + b"\n" for _ in range(rng.randint(0, 4)))
+    section2 = b"".join(line() + b"\n" for _ in range(rng.randint(0, 10)))
+    return rng.choice([b"", b"D [ab]\n", b"%s S\n%x X\n"]) + section1 + b"%%\n" + section2 + \
+        rng.choice([b"", b"%%\n", b"%%\nint x;\n"])
+
+
 def all_cases():
     rng = random.Random(SEED)
     cases = built_cases()
@@ -354,6 +383,8 @@ def all_cases():
         cases.append((f"mutated {k} {'pattern ' if safe else ''}{name}", text, safe))
     for k in range(MUTATED_CASES // 3):
         cases.append((f"random rules {k}", random_spec(rng), True))
+    for k in range(MUTATED_CASES // 3):
+        cases.append((f"token soup {k}", token_soup(rng), False))
     return [case for case in cases if ONLY in case[0]]
 
 
@@ -395,9 +426,8 @@ def check_run(text, options, status, err, line_count):
         if engine_failure:
             message = next(m for m in ENGINE_MESSAGES if err.endswith(m + "\n"))
             err = err[:-len(message) - 1]
-            section3 = text.find(b"\n%%", text.find(b"%%"))
-            if "NULL" in message and b"\x00" not in text[:section3 if section3 >= 0 else None]:
-                problems.append("no-match failure without a NUL byte in sections 1 and 2")
+            if "NULL" in message and b"\x00" not in text:
+                problems.append("no-match failure without a NUL byte in the input")
         else:
             last = re.search(r"qarn: ([^\n]*)\n\Z", err)
             if not last:

@@ -14,16 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/test_support.h"
+
 namespace {
 
-const std::string qarn_dir = QARN_BINARY_DIR;
+using test_support::read_file;
+using test_support::table_numbers;
 
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const std::string qarn_dir = QARN_BINARY_DIR;
 
 void write_file(const std::string &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
@@ -75,22 +73,6 @@ Scanner build_and_run(const std::string &dir, const std::string &rules, const st
     result.output = read_file(dir + "/output");
     result.built = true;
     return result;
-}
-
-// The numbers of a generated table (element 0 included) whose declaration contains `name`.
-std::vector<long> table_numbers(const std::string &text, const std::string &name) {
-    std::vector<long> values;
-    size_t start = text.find(name);
-    if (start == std::string::npos)
-        return values;
-    start = text.find('{', start) + 1;
-    std::string body = text.substr(start, text.find("} ;", start) - start);
-    for (char &ch : body)
-        ch = ch == ',' ? ' ' : ch;
-    std::istringstream numbers(body);
-    for (long value = 0; numbers >> value;)
-        values.push_back(value);
-    return values;
 }
 
 // From the report line that holds `label`: the number that starts it, or with second set the
@@ -208,8 +190,8 @@ TEST_F(ScannerBehaviour, ReportCountsMatchTheTablesWritten) {
     long metas = report_number(report, " meta-equivalence classes created");
     long protos = report_number(report, " protos created");
 
-    std::vector<long> b = table_numbers(text, "int b["), d = table_numbers(text, "int d[");
-    std::vector<long> c = table_numbers(text, "int c["), m = table_numbers(text, "char m[");
+    std::vector<int64_t> b = table_numbers(text, "int b["), d = table_numbers(text, "int d[");
+    std::vector<int64_t> c = table_numbers(text, "int c["), m = table_numbers(text, "char m[");
     ASSERT_FALSE(b.empty());
     ASSERT_FALSE(c.empty());
     EXPECT_EQ(static_cast<long>(b.size()) - 1, state_entries);

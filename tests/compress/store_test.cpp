@@ -10,6 +10,7 @@
 #include "dfa/dfa.h"
 #include "driver/driver.h"
 #include "support/support.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ class PackedStore : public ::testing::Test {
         opt_use_meta_ecs = opt_full_speed = opt_full_table = false;
         num_equiv_classes = CHARSET_SIZE;
         num_reallocations = 0;
-        single_stack_count = 0;
-        allocate_table_store();
-        allocate_template_store();
-        allocate_dfa_store();
+        test_support::reset_table_stores();
         dfa_count = 10;
         init_compression();
     }

@@ -10,6 +10,7 @@
 #include "dfa/dfa.h"
 #include "driver/driver.h"
 #include "support/support.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ class RowCompression : public ::testing::Test {
         opt_full_speed = opt_full_table = false;
         num_equiv_classes = classes;
         num_reallocations = 0;
-        single_stack_count = 0;
-        proto_count = proto_first = 0;
-        proto_last = 1;
-        allocate_table_store();
-        allocate_template_store();
-        allocate_dfa_store();
+        test_support::reset_table_stores();
         dfa_count = 20;
         init_compression();
     }

@@ -19,6 +19,7 @@
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
@@ -36,20 +37,12 @@ void reset_world(const Mode &mode, int32_t conditions) {
     opt_trace = opt_reject = opt_stats = false;
     num_reallocations = 0;
     rule_count = 0;
-    allocate_nfa_store();
-    allocate_class_store();
-    init_equiv_classes();
+    test_support::reset_front_end_stores();
     state_set_capacity = STATE_SET_STEP;
-    allocate_table_store();
-    allocate_template_store();
-    allocate_dfa_store();
+    test_support::reset_table_stores();
     dfa_set_words = hash_collisions = hash_collisions_saved = dfas_equal = 0;
     transitions_created = unique_transitions = duplicate_transitions = accepting_entries = 0;
-    single_stack_count = 0;
-    proto_count = proto_first = 0;
-    proto_last = 1;
     data_line_items = data_line_count = 0;
-    allocate_sc_store();
     sc_count = conditions;
     for (int32_t k = 1; k <= conditions; ++k) {
         sc_start[k] = nfa_new_state(NFA_EPSILON);

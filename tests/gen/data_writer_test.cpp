@@ -9,6 +9,7 @@
 #include "driver/driver.h"
 #include "gen/gen.h"
 #include "scanner/scanner.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ class DataWriter : public ::testing::Test {
         data_line_items = data_line_count = 0;
     }
     void TearDown() override { std::fclose(scanner_output); }
-    static std::string written() { return read_stream(scanner_output); }
-
-  public:
-    static std::string read_stream(FILE *stream) {
-        std::fflush(stream);
-        std::rewind(stream);
-        std::string text;
-        for (int ch = std::fgetc(stream); ch != EOF; ch = std::fgetc(stream))
-            text += static_cast<char>(ch);
-        return text;
-    }
+    static std::string written() { return test_support::read_stream(scanner_output); }
 };
 
 std::string number_line(int32_t first, int32_t count) {
@@ -155,7 +146,7 @@ TEST(LineDirective, WrittenOnlyWithAFileNameAndWithoutDashL) {
         opt_line_directives = c.directives;
         input_file_name = c.name;
         write_line_directive(stream);
-        EXPECT_EQ(DataWriter::read_stream(stream), c.expected);
+        EXPECT_EQ(test_support::read_stream(stream), c.expected);
         std::fclose(stream);
     }
     opt_line_directives = true;

@@ -16,35 +16,12 @@
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
-std::string read_stream(FILE *stream) {
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    for (int ch = std::fgetc(stream); ch != EOF; ch = std::fgetc(stream))
-        text += static_cast<char>(ch);
-    return text;
-}
-
-// The numbers of the table whose header line starts with `header`, element 0 included, or an
-// empty list when there is no such table.
-std::vector<int32_t> table_values(const std::string &text, const std::string &header) {
-    std::vector<int32_t> values;
-    size_t start = text.find(header);
-    if (start == std::string::npos)
-        return values;
-    start = text.find('{', start) + 1;
-    size_t end = text.find("} ;", start);
-    std::string body = text.substr(start, end - start);
-    for (char &ch : body)
-        ch = ch == ',' ? ' ' : ch;
-    std::istringstream numbers(body);
-    for (int32_t value = 0; numbers >> value;)
-        values.push_back(value);
-    return values;
-}
+using test_support::read_stream;
+using test_support::table_numbers;
 
 class TableOutput : public ::testing::Test {
   protected:
@@ -56,8 +33,7 @@ class TableOutput : public ::testing::Test {
         opt_use_ecs = opt_use_meta_ecs = false;
         template_uses = 0;
         end_of_buffer_state = 0;
-        allocate_table_store();
-        allocate_dfa_store();
+        test_support::reset_table_stores();
         init_compression();
     }
     void TearDown() override { std::fclose(scanner_output); }
@@ -124,7 +100,7 @@ TEST_F(TableOutput, StoreTablesWidenWhenAValueDoesNotFitAShort) {
     EXPECT_NE(text.find("static long int d[7]"), std::string::npos);
     EXPECT_NE(text.find("static short int n[11]"), std::string::npos);
     EXPECT_NE(text.find("static long int c[11]"), std::string::npos);
-    EXPECT_EQ(table_values(text, "static long int d[7]")[4], 40000);
+    EXPECT_EQ(table_numbers(text, "static long int d[7]")[4], 40000);
 }
 
 TEST_F(TableOutput, MetaClassesAddTheTemplateMacroAndTheMTable) {
@@ -173,7 +149,7 @@ TEST_F(TableOutput, AcceptingTableTypeFollowsTheRuleCount) {
             << c.rules << " rules, " << c.list_length << " entries:\n"
             << text.substr(0, 200);
         if (!c.reject) {
-            EXPECT_EQ(table_values(text, c.header)[3], c.rules);
+            EXPECT_EQ(table_numbers(text, c.header)[3], c.rules);
         }
         dfa_accepting_list[3] = nullptr;
         dfa_accepting_size[3] = 0;
@@ -196,8 +172,8 @@ TEST_F(TableOutput, RejectListsGiveEachStateItsStartInA) {
     EXPECT_NE(text.find("static char a[4] =\n    {   0,\n        1,    2,    2\n    } ;\n\n"),
               std::string::npos);
     // Start states still show -2; state 4's empty list starts where the end of "a" is.
-    EXPECT_EQ(table_values(text, "static char l[7]"),
-              (std::vector<int32_t>{0, -2, -2, 3, 4, 4, 4}));
+    EXPECT_EQ(table_numbers(text, "static char l[7]"),
+              (std::vector<int64_t>{0, -2, -2, 3, 4, 4, 4}));
     EXPECT_EQ(trace, "state # 2 accepts: [1], [2]\nstate # 3 accepts: [2]\n");
     for (int32_t i = 2; i <= 3; ++i) {
         dfa_accepting_list[i] = nullptr;
@@ -212,8 +188,8 @@ TEST_F(TableOutput, RejectWithoutAnyAcceptingListDeclaresATwoElementA) {
     std::string text = written();
     EXPECT_NE(text.find("#define YY_JAM_BASE 7\nstatic char a[2] =\n    {   0,\n    } ;\n\n"),
               std::string::npos);
-    EXPECT_EQ(table_values(text, "static char l[7]"),
-              (std::vector<int32_t>{0, -2, -2, 1, 1, 1, 1}));
+    EXPECT_EQ(table_numbers(text, "static char l[7]"),
+              (std::vector<int64_t>{0, -2, -2, 1, 1, 1, 1}));
 }
 
 TEST_F(TableOutput, FullTableWritesOnlyTheMacrosTheAcceptingAndTheClassTables) {
@@ -244,7 +220,7 @@ TEST_F(TableOutput, CaseFoldingGivesUpperCaseTheLowerCaseClass) {
     testing::internal::CaptureStderr();
     write_class_table();
     std::string trace = testing::internal::GetCapturedStderr();
-    std::vector<int32_t> e = table_values(written(), "static char e[128]");
+    std::vector<int64_t> e = table_numbers(written(), "static char e[128]");
     ASSERT_EQ(e.size(), 128u);
     EXPECT_EQ(e['A'], 2);
     EXPECT_EQ(e['B'], 2);

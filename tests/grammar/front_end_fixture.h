@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -15,17 +14,11 @@
 #include "driver/driver.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "tests/common/test_support.h"
 
 namespace front_end_test {
 
-inline std::string read_back(FILE *stream) {
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    for (int ch = std::fgetc(stream); ch != EOF; ch = std::fgetc(stream))
-        text += static_cast<char>(ch);
-    return text;
-}
+using test_support::read_stream;
 
 // Builds a token feed. Patterns are written in the specification's notation and turned into the
 // tokens the scanner returns for them (classes read character by character, counts as NUMBER,
@@ -160,14 +153,7 @@ class FrontEnd : public ::testing::Test {
         rule_count = 0;
         line_number = section_number = 1;
         input_ended = trace_at_line_start = false;
-        std::fill(std::begin(definition_table), std::end(definition_table), nullptr);
-        std::fill(std::begin(sc_table), std::end(sc_table), nullptr);
-        std::fill(std::begin(class_text_table), std::end(class_text_table), nullptr);
-        allocate_nfa_store();
-        sc_count = 0;
-        allocate_sc_store();
-        allocate_class_store();
-        init_equiv_classes();
+        test_support::reset_front_end_stores();
         scanner_output = std::tmpfile();
         action_file = std::tmpfile();
         ASSERT_NE(scanner_output, nullptr);
@@ -188,7 +174,7 @@ class FrontEnd : public ::testing::Test {
         messages = ::testing::internal::GetCapturedStderr();
         return result;
     }
-    static std::string actions() { return read_back(action_file); }
+    static std::string actions() { return read_stream(action_file); }
 
     // The rules filed under an NFA start state: the accepting numbers of everything it reaches.
     static std::set<int32_t> rules_reached(int32_t start) {

@@ -10,6 +10,7 @@
 #include "grammar/grammar.h"
 #include "grammar/parser_tables.h"
 #include "scanner/scanner.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
@@ -171,11 +172,7 @@ TEST(ParserTableDump, SmallGrammarPrintsEveryActionDefaultAndGoto) {
     FILE *stream = std::tmpfile();
     ASSERT_NE(stream, nullptr);
     write_parser_tables(stream);
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    for (int ch = std::fgetc(stream); ch != EOF; ch = std::fgetc(stream))
-        text += static_cast<char>(ch);
+    std::string text = test_support::read_stream(stream);
     std::fclose(stream);
     EXPECT_EQ(text, "state 0\n"
                     "    token 257: shift 2\n"

@@ -12,7 +12,7 @@ namespace {
 
 using front_end_test::error_at;
 using front_end_test::FrontEnd;
-using front_end_test::read_back;
+using front_end_test::read_stream;
 using front_end_test::token_list;
 
 using Parser = FrontEnd;
@@ -54,7 +54,7 @@ TEST_F(Parser, EmptySectionOneAndRuleAbGiveNineStatesInOrder) {
     EXPECT_EQ(class_negated[1], 1);
     EXPECT_EQ(class_len[1], 0);
     EXPECT_EQ(messages, "");
-    EXPECT_EQ(read_back(scanner_output), "#define INITIAL 0\n");
+    EXPECT_EQ(read_stream(scanner_output), "#define INITIAL 0\n");
     EXPECT_EQ(actions(), "case 1:\ncase 2:\n" + DEFAULT_CASE);
 }
 
@@ -259,7 +259,7 @@ TEST_F(Parser, RulesAreFiledUnderTheirStartConditions) {
     t.declaration("%s A").declaration("%x X").section_end();
     t.rule("a").rule("^b").rule("<X>c").rule("<A,X>^d");
     ASSERT_EQ(parse(t), 0);
-    EXPECT_EQ(read_back(scanner_output), "#define INITIAL 0\n#define A 2\n#define X 4\n");
+    EXPECT_EQ(read_stream(scanner_output), "#define INITIAL 0\n#define A 2\n#define X 4\n");
     ASSERT_EQ(sc_count, 3);
     EXPECT_EQ(sc_exclusive[3], 1);
     using rules = std::set<int32_t>;

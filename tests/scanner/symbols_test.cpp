@@ -2,7 +2,6 @@
 // start-condition declaration with its macro lines, NFA start states, growth and the fatal repeat.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -10,31 +9,20 @@
 #include "driver/driver.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "tests/common/test_support.h"
 
 namespace {
 
-std::string read_back(FILE *stream) {
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    for (int ch = std::fgetc(stream); ch != EOF; ch = std::fgetc(stream))
-        text += static_cast<char>(ch);
-    return text;
-}
+using test_support::read_stream;
 
-// Empty tables, a fresh NFA store and start-condition store, and the macro lines captured.
+// Empty tables, fresh front-end stores, and the macro lines captured.
 class SymbolTables : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::fill(std::begin(definition_table), std::end(definition_table), nullptr);
-        std::fill(std::begin(sc_table), std::end(sc_table), nullptr);
-        std::fill(std::begin(class_text_table), std::end(class_text_table), nullptr);
         opt_use_ecs = false;
         syntax_error_seen = false;
         num_reallocations = 0;
-        allocate_nfa_store();
-        sc_count = 0;
-        allocate_sc_store();
+        test_support::reset_front_end_stores();
         scanner_output = std::tmpfile();
         ASSERT_NE(scanner_output, nullptr);
     }
@@ -105,7 +93,7 @@ TEST_F(SymbolTables, StartConditionsGetMacrosNumbersAndTwoStartStates) {
     install_start_condition("INITIAL", false);
     install_start_condition("A", false);
     install_start_condition("B", true);
-    EXPECT_EQ(read_back(scanner_output), "#define INITIAL 0\n#define A 2\n#define B 4\n");
+    EXPECT_EQ(read_stream(scanner_output), "#define INITIAL 0\n#define A 2\n#define B 4\n");
     EXPECT_EQ(sc_count, 3);
     EXPECT_EQ(lookup_start_condition("INITIAL"), 1);
     EXPECT_EQ(lookup_start_condition("A"), 2);

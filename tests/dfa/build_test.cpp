@@ -106,14 +106,7 @@ void finish_classes() {
 }
 
 std::string scanner_text() {
-    std::fflush(scanner_output);
-    std::rewind(scanner_output);
-    std::string text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, scanner_output)) > 0)
-        text.append(buffer, n);
-    return text;
+    return test_support::read_stream(scanner_output);
 }
 
 // The numbers of the full table, row by row (row 0 first).

@@ -153,7 +153,8 @@ TEST_F(RegistryTest, SearchVisitsOnlyStatesWithAnEqualHash) {
     EXPECT_EQ(registry_probes, 3); // {6, 7} and {13} before it
 }
 
-// The spec'd search, written out plainly: scan every state in number order.
+// The reference search, written out plainly: every state in number order, hash first, then
+// size, then the members, with the three counters kept as the registry keeps them.
 struct LinearRegistry {
     std::vector<std::vector<int32_t>> sets{{}};
     std::vector<int16_t> hashes{0};

@@ -20,7 +20,7 @@ namespace front_end_test {
 
 using test_support::read_stream;
 
-// Builds a token feed. Patterns are written in the specification's notation and turned into the
+// Builds a token feed. Patterns are written in the rules-file notation and turned into the
 // tokens the scanner returns for them (classes read character by character, counts as NUMBER,
 // quoted strings as CHARs, a final '$' as the '$' token), each rule ended by its newline token.
 class token_list {

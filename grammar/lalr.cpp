@@ -213,6 +213,7 @@ void fill_state_row(int32_t s) {
         row[t] = transition[s][t] >= 0 ? transition[s][t] + 1 : PARSE_ERROR;
         can_shift = can_shift || row[t] != PARSE_ERROR;
     }
+    // Item 1 is the accept production with its goal read: only the end of input may follow.
     if (item_position[s][1] >= 0)
         row[END_OF_INPUT] = PARSE_ACCEPT;
     int32_t default_production = 0, default_size = -1;

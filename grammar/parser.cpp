@@ -15,15 +15,11 @@ constexpr int32_t RECOVERY_SHIFTS = 3;
 int32_t state_stack[PARSE_STACK_DEPTH], value_stack[PARSE_STACK_DEPTH];
 int32_t stack_top; // index of the top entry
 
-// The parser's own messages go nowhere: every error that the grammar absorbs is reported by its
-// error rule, and a failed parse is reported by the caller with the line number.
-void parser_error_hook(const char *) {}
-
+// A full stack fails the parse without a message of its own: the caller reports the failed
+// parse with its line number.
 bool push_state(int32_t state, int32_t value) {
-    if (stack_top + 1 >= PARSE_STACK_DEPTH) {
-        parser_error_hook("Parser stack overflow");
+    if (stack_top + 1 >= PARSE_STACK_DEPTH)
         return false;
-    }
     ++stack_top;
     state_stack[stack_top] = state;
     value_stack[stack_top] = value;
@@ -97,8 +93,8 @@ int32_t parse_specification() {
             have_token = false;
             continue;
         }
-        if (countdown == 0)
-            parser_error_hook("Syntax error");
+        // A new error prints nothing here: the error rule that absorbs it reports it, and a
+        // parse that cannot recover is reported by the caller.
         countdown = RECOVERY_SHIFTS;
         if (!recover())
             return 1;

@@ -15,11 +15,21 @@ constexpr int32_t TABLE_INITIAL_CAPACITY = 2000;
 constexpr int32_t TABLE_CAPACITY_STEP = 2000;
 constexpr int32_t SINGLE_STACK_SIZE = 500;
 constexpr int32_t FULL_SPEED_INTERIOR_LIMIT = 4;
+// Cells 0..table_capacity - 1; a cell is free while its chk is 0, and every cell above
+// highest_used_cell is free. Sparse rows and single transitions search for room from
+// lowest_free_cell, which may stay on a hole that a later row can still use.
 extern int32_t *nxt, *chk; // grow together, new chk cells 0
 extern int32_t table_capacity, lowest_free_cell, highest_used_cell;
-extern int32_t single_stack_state[SINGLE_STACK_SIZE + 1], single_stack_symbol[SINGLE_STACK_SIZE + 1];
-extern int32_t single_stack_target[SINGLE_STACK_SIZE + 1], single_stack_default[SINGLE_STACK_SIZE + 1];
+// Rows of one stored transition, entries 1..single_stack_count, held back until the other rows
+// and the templates are in, so that they fill the holes left; a full stack enters the next one
+// at once.
+extern int32_t single_stack_state[SINGLE_STACK_SIZE + 1],
+    single_stack_symbol[SINGLE_STACK_SIZE + 1];
+extern int32_t single_stack_target[SINGLE_STACK_SIZE + 1],
+    single_stack_default[SINGLE_STACK_SIZE + 1];
 extern int32_t single_stack_count;
+// The jam state is dfa_count + 1, its row at jam_base; peak_pairs is the cells plus template
+// entries in use when the templates are entered (for the -v report).
 extern int32_t jam_state, jam_base, peak_pairs;
 
 void allocate_table_store();

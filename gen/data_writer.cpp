@@ -14,7 +14,8 @@ int32_t data_line_items, data_line_count;
 
 namespace {
 constexpr int32_t NUMBERS_PER_LINE = 10;
-constexpr int32_t LINES_PER_BLOCK = 10;
+constexpr int32_t LINES_PER_BLOCK = 10; // lines between two empty lines
+// A transition pair is counted as 15 characters of line width; five of them fill a line.
 constexpr int32_t PAIR_WIDTH = 15;
 constexpr int32_t PAIR_LINE_WIDTH = 75;
 } // namespace

@@ -16,6 +16,7 @@ void end_table();
 void write_transition_pair(int32_t verify, int32_t offset);
 void write_line_directive(FILE *stream);
 
+// For the -v report: states whose default is a template, and free cells in the written "c".
 extern int32_t template_uses, empty_table_entries;
 void write_compressed_tables();
 void write_class_table();

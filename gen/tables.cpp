@@ -76,7 +76,7 @@ void write_values(const int32_t *values, int32_t from, int32_t to) {
 }
 
 // Table "a" (with -r): every state's accepting list, state after state; accepting_index[i] is
-// where state i's list starts, and accepting_index[L + 1] one past the last list.
+// where state i's list starts, and accepting_index[dfa_count + 1] one past the last list.
 void write_accepting_lists(int32_t *accepting_index) {
     int32_t states = dfa_count, total = 0, low = 0, high = 0;
     for (int32_t i = 1; i <= states; ++i) {

@@ -39,7 +39,12 @@ void nfa_dump(int32_t start);
 extern int32_t rule_count;
 void complete_rule(int32_t machine, int32_t head_length, int32_t trail_length);
 
-// Parser state (reset per rule by initforrule; class state per bracket class).
+// Parser state. The rule state is reset at the start of every rule: the part being read is the
+// head until '/' or '$' and the trailing context after it; rule_part_length counts the
+// characters it matches while length_is_variable is false. head_length and trail_length are the
+// fixed lengths of the two parts, 0 when a part is variable or there is no trailing context.
+// class_sorted and class_last_char follow the bracket class being read: whether its characters
+// have come in ascending order so far, and the last one added.
 constexpr int32_t PARSE_STACK_DEPTH = 150;
 constexpr int32_t ERROR_TOKEN = 256; // the parser's own error token
 extern bool trailing_context_seen, length_is_variable, declaring_exclusive;
@@ -47,7 +52,7 @@ extern int32_t rule_part_length, head_length, trail_length;
 extern int32_t active_sc_count; // entries 1..active_sc_count of active_sc_list (scanner/)
 extern bool class_sorted;
 extern int32_t class_last_char;
-extern int32_t any_char_class;
+extern int32_t any_char_class; // the class of '.', made once, on its first use
 extern bool any_char_class_made;
 
 // Reads sections 1 and 2; 0 when accepted, 1 when the parse failed (stack overflow, no state

@@ -22,8 +22,19 @@ int32_t sc_count, sc_capacity;
 int32_t *sc_start, *sc_bol_start, *sc_exclusive, *active_sc_list;
 
 namespace {
+
 // What every failed lookup returns, so that callers read null or 0 without a test of their own.
 constexpr symbol_entry EMPTY_SYMBOL_ENTRY{nullptr, nullptr, nullptr, nullptr, 0};
+
+void grow_sc_store() {
+    sc_capacity += SC_CAPACITY_STEP;
+    ++num_reallocations;
+    resize_typed(sc_start, sc_capacity);
+    resize_typed(sc_bol_start, sc_capacity);
+    resize_typed(sc_exclusive, sc_capacity);
+    resize_typed(active_sc_list, sc_capacity);
+}
+
 } // namespace
 
 int32_t symbol_hash(const char *text, int32_t table_size) {
@@ -62,8 +73,9 @@ const symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t 
 }
 
 void install_definition(const char *name, const char *text) {
-    if (symbol_add(copy_string(name), copy_string(text), 0, definition_table, SYMBOL_TABLE_SIZE) !=
-        0)
+    int32_t added =
+        symbol_add(copy_string(name), copy_string(text), 0, definition_table, SYMBOL_TABLE_SIZE);
+    if (added != 0)
         syntax_error("name defined twice");
 }
 
@@ -86,17 +98,6 @@ void allocate_sc_store() {
     sc_exclusive = allocate_typed<int32_t>(sc_capacity);
     active_sc_list = allocate_typed<int32_t>(sc_capacity);
 }
-
-namespace {
-void grow_sc_store() {
-    sc_capacity += SC_CAPACITY_STEP;
-    ++num_reallocations;
-    resize_typed(sc_start, sc_capacity);
-    resize_typed(sc_bol_start, sc_capacity);
-    resize_typed(sc_exclusive, sc_capacity);
-    resize_typed(active_sc_list, sc_capacity);
-}
-} // namespace
 
 void install_start_condition(const char *name, bool exclusive) {
     // The macro gives the condition's first engine start state (two per condition, from 0); it

@@ -42,6 +42,10 @@ ONLY = option("--only", "")
 RUN_TIMEOUT = 20
 
 OPTION_SETS = [[], ["-f"], ["-F"], ["-c"], ["-cem"], ["-r"], ["-i"], ["-T", "-v"]]
+# One more run per case, the combination turning with the case number: the rarer pairings.
+EXTRA_OPTION_SETS = [["-i", "-c"], ["-i", "-f"], ["-i", "-F"], ["-r", "-i"], ["-cm"], ["-ce"],
+                     ["-cfe"], ["-cFe"], ["-s", "-L"], ["-d", "-I"], ["-r", "-T"], ["-F", "-T"],
+                     ["-f", "-v"], ["-c", "-T"]]
 CC_FLAGS = ["-std=c99", "-Wall", "-Wextra", "-Werror", "-c", "-o", "/dev/null", "-x", "c", "-"]
 
 SYNTAX_MESSAGES = {
@@ -284,6 +288,7 @@ def mutate(text, rng, safe):
         i = rng.choice(candidates)
         pattern, action = lines[i].split(b"\t", 1)
         alphabet = b"()*+?|.^$/-]abcxyz019"
+        original = pattern
         pos = rng.randrange(len(pattern) + 1)
         kind = rng.randrange(3)
         if kind == 0 and pattern:
@@ -291,6 +296,8 @@ def mutate(text, rng, safe):
         else:
             byte = bytes([rng.choice(alphabet)])
             pattern = pattern[:pos] + byte + pattern[pos + (kind == 1):]
+        if b"/*" in pattern:  # a comment, not a pattern, at the start of a line
+            pattern = original
         lines[i] = pattern + b"\t" + action
         return b"\n".join(lines)
     kind = rng.randrange(10)
@@ -458,6 +465,23 @@ def check_run(text, options, status, err, line_count):
     return problems
 
 
+def skeleton_last_line(name, sections):
+    """The last line that the skeleton contributes: a generated file has it only when the run got
+    as far as writing the tables and the actions."""
+    with open(os.path.join(os.path.dirname(qarn), name), "rb") as f:
+        parts = re.split(rb"(?m)^%%[^\n]*\n?", f.read())
+    return [line for line in parts[sections - 1].split(b"\n") if line.strip()][-1]
+
+
+SKELETON_TAIL = {False: skeleton_last_line("skel.qrn", 4),
+                 True: skeleton_last_line("fastskel.qrn", 5)}
+
+
+def full_table_form(options):
+    return any(o in ("-f", "-F") or (o.startswith("-c") and ("f" in o or "F" in o))
+               for o in options)
+
+
 def run_case(case, options, work):
     name, text, _ = case
     spec = os.path.join(work, "spec.l")
@@ -481,6 +505,9 @@ def run_case(case, options, work):
     if leftovers and not ended_by_engine:
         problems.append(f"temporary action file left behind: {leftovers}")
     accepted = r.returncode == 0 and "Syntax error at line" not in err
+    if r.returncode >= 0 and accepted != (SKELETON_TAIL[full_table_form(options)] in r.stdout):
+        problems.append("the generated file is incomplete" if accepted else
+                        "tables and actions written after an error")
     return problems, r.stdout if accepted else None
 
 
@@ -493,7 +520,7 @@ def run_all_forms(case, index):
     """Every option set on one case; returns (failure texts, an accepted output to compile)."""
     failures, accepted = [], []
     with tempfile.TemporaryDirectory() as work:
-        for options in OPTION_SETS:
+        for options in OPTION_SETS + [EXTRA_OPTION_SETS[index % len(EXTRA_OPTION_SETS)]]:
             problems, output = run_case(case, options, work)
             if problems:
                 failures.append((options, problems))
@@ -534,7 +561,7 @@ def main():
                 report.append(f"{case[0]} [{' '.join(options) or 'default'}]: generated C does "
                               f"not compile:\n{error}")
                 save_case(case[0] + " uncompilable", case[1])
-    runs = len(cases) * len(OPTION_SETS)
+    runs = len(cases) * (len(OPTION_SETS) + 1)
     print(f"{len(cases)} cases, {runs} runs, {len(sample)} compiled, {len(report)} failures")
     if report:
         print("\n".join(report))

@@ -1,8 +1,10 @@
 """Random rule sets checked against a reference matcher. Each rule set of a few random patterns
 (characters, classes, negated classes, '.', quoted strings, alternation, grouping, *, +, ? and
-counted repetitions, some anchored with '^' or '$') is generated in every table form and run on random inputs; its tokens must be
-exactly those of the reference: at each position the longest prefix that some rule matches, the
-earliest rule on equal length, and a byte that no rule matches echoed on its own. The inputs mix
+counted repetitions, some anchored with '^' or '$', some limited to inclusive or exclusive start
+conditions, some actions beginning a start condition) is generated in every table form and run on random inputs; its tokens must be
+exactly those of the reference: at each position the longest prefix that some rule of the active
+start condition matches, the earliest rule on equal length, and a byte that no rule matches echoed
+on its own. The inputs mix
 the rules' letters with NUL and bytes 128 to 255, which no rule can match.
 
 With the sanitize argument 1 the scanners are built under AddressSanitizer and
@@ -13,7 +15,6 @@ QARN_RANDOM_SEED replaces the fixed seed."""
 import concurrent.futures
 import os
 import random
-import re
 import subprocess
 import sys
 import tempfile
@@ -27,74 +28,169 @@ CC = ["cc", "-std=c99", "-Wall", "-Wextra", "-Werror"]
 if sanitize:
     CC += ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
 RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
-RULE_SETS = 14
+RULE_SETS = 24
 INPUTS_PER_SET = 4
 
 CHARSET = set(range(1, 128))  # the characters a pattern can match
 LETTERS = "abc"
 
 
-# --- Patterns: each generator returns (qarn text, python regex over bytes) ----------------------
-
-def char_set_regex(codes):
-    return b"[" + b"".join(re.escape(bytes([c])) for c in sorted(codes)) + b"]"
-
+# --- Patterns: each generator returns (qarn text, syntax tree) -----------------------------------
+# A tree is ("set", codes), ("cat", a, b), ("alt", a, b), ("star", a), ("plus", a), ("opt", a)
+# or ("count", a, low, high), high None for no upper bound.
 
 def gen_atom(rng):
     kind = rng.choice(["char", "char", "char", "class", "negclass", "dot", "string"])
     if kind == "char":
         ch = rng.choice(LETTERS)
-        return ch, re.escape(ch.encode())
+        return ch, ("set", {ord(ch)})
     if kind == "class":
         members = set(rng.sample(LETTERS + "\n", rng.randint(1, 3)))
         text = "".join("\\n" if m == "\n" else m for m in sorted(members))
-        return f"[{text}]", char_set_regex({ord(m) for m in members})
+        return f"[{text}]", ("set", {ord(m) for m in members})
     if kind == "negclass":
         excluded = set(rng.sample(LETTERS, rng.randint(1, 2)))
         if rng.random() < 0.5:
             excluded.add("\n")
         text = "".join("\\n" if m == "\n" else m for m in sorted(excluded))
-        return f"[^{text}]", char_set_regex(CHARSET - {ord(m) for m in excluded})
+        return f"[^{text}]", ("set", CHARSET - {ord(m) for m in excluded})
     if kind == "dot":
-        return ".", char_set_regex(CHARSET - {ord("\n")})
+        return ".", ("set", CHARSET - {ord("\n")})
     word = "".join(rng.choice(LETTERS) for _ in range(rng.randint(1, 3)))
-    return f'"{word}"', re.escape(word.encode())
+    tree = ("set", {ord(word[0])})
+    for ch in word[1:]:
+        tree = ("cat", tree, ("set", {ord(ch)}))
+    return f'"{word}"', tree
 
 
 def gen_pattern(rng, depth=0):
     if depth >= 3 or rng.random() < 0.35:
         return gen_atom(rng)
-    op = rng.choice(["concat", "concat", "alt", "star", "plus", "opt", "count"])
-    if op in ("concat", "alt"):
-        (q1, p1), (q2, p2) = gen_pattern(rng, depth + 1), gen_pattern(rng, depth + 1)
-        if op == "concat":
-            return f"{q1}{q2}", p1 + p2
-        return f"({q1}|{q2})", b"(?:" + p1 + b"|" + p2 + b")"
-    q, p = gen_pattern(rng, depth + 1)
+    op = rng.choice(["cat", "cat", "alt", "star", "plus", "opt", "count"])
+    if op in ("cat", "alt"):
+        (q1, t1), (q2, t2) = gen_pattern(rng, depth + 1), gen_pattern(rng, depth + 1)
+        return (f"{q1}{q2}" if op == "cat" else f"({q1}|{q2})"), (op, t1, t2)
+    q, t = gen_pattern(rng, depth + 1)
     if op == "count":
         low = rng.randint(1, 2)
         high = rng.choice([low, low + 1, None])
         suffix = f"{{{low}}}" if high == low else f"{{{low},}}" if high is None \
             else f"{{{low},{high}}}"
-        return f"({q}){suffix}", b"(?:" + p + b")" + suffix.encode()
-    suffix = {"star": "*", "plus": "+", "opt": "?"}[op]
-    return f"({q}){suffix}", b"(?:" + p + b")" + suffix.encode()
+        return f"({q}){suffix}", ("count", t, low, high)
+    return f"({q})" + {"star": "*", "plus": "+", "opt": "?"}[op], (op, t)
+
+
+# --- The reference matcher: a Thompson NFA per pattern, simulated state set by state set -------
+
+class Nfa:
+    """States 0..n-1; edges[s] lists (codes or None for an empty move, target)."""
+
+    def __init__(self, tree):
+        self.edges = []
+        self.start, self.final = self.build(tree)
+
+    def new_state(self):
+        self.edges.append([])
+        return len(self.edges) - 1
+
+    def build(self, tree):
+        kind = tree[0]
+        if kind == "set":
+            a, b = self.new_state(), self.new_state()
+            self.edges[a].append((tree[1], b))
+            return a, b
+        if kind == "cat":
+            a1, b1 = self.build(tree[1])
+            a2, b2 = self.build(tree[2])
+            self.edges[b1].append((None, a2))
+            return a1, b2
+        if kind == "alt":
+            a, b = self.new_state(), self.new_state()
+            for sub in tree[1:]:
+                sa, sb = self.build(sub)
+                self.edges[a].append((None, sa))
+                self.edges[sb].append((None, b))
+            return a, b
+        if kind == "count":
+            sub, low, high = tree[1], tree[2], tree[3]
+            parts = [sub] * low
+            if high is None:
+                parts.append(("star", sub))
+            else:
+                parts += [("opt", sub)] * (high - low)
+            combined = parts[0]
+            for part in parts[1:]:
+                combined = ("cat", combined, part)
+            return self.build(combined)
+        a, b = self.new_state(), self.new_state()
+        sa, sb = self.build(tree[1])
+        self.edges[a].append((None, sa))
+        self.edges[sb].append((None, b))
+        if kind in ("star", "opt"):
+            self.edges[a].append((None, b))
+        if kind in ("star", "plus"):
+            self.edges[sb].append((None, sa))
+        return a, b
+
+    def closure(self, states):
+        stack, seen = list(states), set(states)
+        while stack:
+            for codes, target in self.edges[stack.pop()]:
+                if codes is None and target not in seen:
+                    seen.add(target)
+                    stack.append(target)
+        return seen
+
+    def match_lengths(self, text, pos):
+        """Every length L such that text[pos:pos + L] is in the pattern's language."""
+        current, lengths = self.closure({self.start}), set()
+        for length in range(0, len(text) - pos + 1):
+            if self.final in current:
+                lengths.add(length)
+            if length == len(text) - pos or not current:
+                break
+            ch = text[pos + length]
+            current = self.closure({t for s in current for codes, t in self.edges[s]
+                                    if codes is not None and ch in codes})
+        return lengths
+
+
+CONDITIONS = ["INITIAL", "S1", "S2"]
+
+
+class Rule:
+    """One random rule: its pattern (qarn text and NFA), '^' and '$', the start conditions it
+    is limited to (None: the unprefixed rule), and the condition its action begins (or None)."""
+
+    def __init__(self, rng):
+        self.text, tree = gen_pattern(rng)
+        self.bol, self.eol = rng.random() < 0.2, rng.random() < 0.2
+        self.conditions = None
+        if rng.random() < 0.4:
+            self.conditions = sorted(rng.sample(CONDITIONS, rng.randint(1, 2)))
+        self.begin = rng.choice(CONDITIONS) if rng.random() < 0.3 else None
+        self.nfa = Nfa(tree)
+
+    def active(self, condition, exclusive):
+        if self.conditions is None:
+            return condition == "INITIAL" or not exclusive[condition]
+        return condition in self.conditions
 
 
 def gen_rule_set(rng):
-    """Rules as (qarn text, regex, anchored at line start, followed by a newline ('$'))."""
-    rules = []
-    for _ in range(rng.randint(1, 5)):
-        qarn_text, regex = gen_pattern(rng)
-        rules.append((qarn_text, regex, rng.random() < 0.2, rng.random() < 0.2))
-    return rules
+    """A few rules, and for S1 and S2 whether each is exclusive."""
+    exclusive = {"INITIAL": False, "S1": rng.random() < 0.5, "S2": rng.random() < 0.5}
+    return [Rule(rng) for _ in range(rng.randint(1, 5))], exclusive
 
 
-def spec_text(rules):
-    lines = ["%%"]
-    for number, (qarn_text, _, bol, eol) in enumerate(rules, 1):
-        pattern = ("^" if bol else "") + qarn_text + ("$" if eol else "")
-        lines.append(f'{pattern}\tprintf("<{number}:%s>", yytext);')
+def spec_text(rule_set):
+    rules, exclusive = rule_set
+    lines = [("%x " if exclusive[c] else "%s ") + c for c in CONDITIONS[1:]] + ["%%"]
+    for number, rule in enumerate(rules, 1):
+        prefix = f"<{','.join(rule.conditions)}>" if rule.conditions else ""
+        pattern = prefix + ("^" if rule.bol else "") + rule.text + ("$" if rule.eol else "")
+        begin = f" BEGIN({rule.begin});" if rule.begin else ""
+        lines.append(f'{pattern}\t{{ printf("<{number}:%s>", yytext);{begin} }}')
     lines += ["%%", "int main(void)", "{", "    while (yylex() != 0) {", "    }",
               "    return 0;", "}", ""]
     return "\n".join(lines)
@@ -102,35 +198,40 @@ def spec_text(rules):
 
 # --- The reference matcher -----------------------------------------------------------------------
 
-def rule_matches(rule, text, pos, length):
-    """Whether rule matches text[pos:pos + length]; a '$' rule's match ends with the newline."""
-    rx, bol, eol = rule
-    if bol and pos > 0 and text[pos - 1] != ord("\n"):
-        return False
-    if eol:
-        return text[pos + length - 1] == ord("\n") and rx.fullmatch(text, pos, pos + length - 1)
-    return rx.fullmatch(text, pos, pos + length) is not None
+def match_lengths(rule, text, pos):
+    """The lengths of the matches of rule at pos, as the scanner compares them: a '$' rule's
+    match ends with its newline."""
+    if rule.bol and pos > 0 and text[pos - 1] != ord("\n"):
+        return set()
+    lengths = rule.nfa.match_lengths(text, pos)
+    if rule.eol:
+        return {n + 1 for n in lengths if pos + n < len(text) and text[pos + n] == ord("\n")}
+    return lengths - {0}
 
 
-def reference_scan(rules, text):
-    """Longest match at each position, earliest rule on a tie; an unmatched byte is echoed. The
-    newline of a '$' rule counts in the match's length but is given back; a token keeps at least
-    one character."""
-    compiled = [(re.compile(regex), bol, eol) for _, regex, bol, eol in rules]
-    out, pos = [], 0
+def reference_scan(rule_set, text):
+    """Longest match at each position among the rules of the active start condition, earliest
+    rule on a tie; an unmatched byte is echoed. The newline of a '$' rule counts in the match's
+    length but is given back; a token keeps at least one character."""
+    rules, exclusive = rule_set
+    condition, out, pos = "INITIAL", [], 0
     while pos < len(text):
-        for length in range(len(text) - pos, 0, -1):
-            rule = next((i for i, r in enumerate(compiled, 1)
-                         if rule_matches(r, text, pos, length)), None)
-            if rule is not None:
-                if compiled[rule - 1][2]:
-                    length = max(length - 1, 1)
-                out.append(b"<%d:" % rule + text[pos:pos + length] + b">")
-                pos += length
-                break
-        else:
+        best = None  # (length, rule number, rule)
+        for number, rule in enumerate(rules, 1):
+            if rule.active(condition, exclusive):
+                lengths = match_lengths(rule, text, pos)
+                if lengths and (best is None or max(lengths) > best[0]):
+                    best = (max(lengths), number, rule)
+        if best is None:
             out.append(text[pos:pos + 1])
             pos += 1
+            continue
+        length, number, rule = best
+        if rule.eol:
+            length = max(length - 1, 1)
+        out.append(b"<%d:" % number + text[pos:pos + length] + b">")
+        pos += length
+        condition = rule.begin or condition
     return b"".join(out)
 
 

@@ -530,6 +530,24 @@ def run_all_forms(case, index):
     return failures, accepted[index % len(accepted)] if accepted else None
 
 
+def check_file_names():
+    """The specification's file name is written into line directives as a C string, so a quote
+    or a backslash in it must not make the generated file invalid C."""
+    report = []
+    for file_name in ['we"ird.l', "back\\slash.l"]:
+        with tempfile.TemporaryDirectory() as work:
+            with open(os.path.join(work, file_name), "wb") as f:
+                f.write(rules(b"a\t;", b"b+\t{ }"))
+            env = dict(os.environ, QARNPATH=os.path.dirname(qarn), TMPDIR=work,
+                       ASAN_OPTIONS="detect_leaks=0")
+            r = subprocess.run([qarn, "-t", file_name], cwd=work, env=env, capture_output=True,
+                               timeout=RUN_TIMEOUT)
+            error = compile_output(r.stdout) if r.returncode == 0 else r.stderr.decode()
+            if error:
+                report.append(f"file name {file_name!r}: generated C does not compile:\n{error}")
+    return report
+
+
 def save_case(name, text):
     if SAVE_DIR:
         os.makedirs(SAVE_DIR, exist_ok=True)
@@ -561,6 +579,7 @@ def main():
                 report.append(f"{case[0]} [{' '.join(options) or 'default'}]: generated C does "
                               f"not compile:\n{error}")
                 save_case(case[0] + " uncompilable", case[1])
+    report += check_file_names()
     runs = len(cases) * (len(OPTION_SETS) + 1)
     print(f"{len(cases)} cases, {runs} runs, {len(sample)} compiled, {len(report)} failures")
     if report:

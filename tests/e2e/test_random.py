@@ -1,11 +1,11 @@
 """Random rule sets checked against a reference matcher. Each rule set of a few random patterns
 (characters, classes, negated classes, '.', quoted strings, alternation, grouping, *, +, ? and
 counted repetitions, some anchored with '^' or '$', some limited to inclusive or exclusive start
-conditions, some actions beginning a start condition) is generated in every table form and run on random inputs; its tokens must be
-exactly those of the reference: at each position the longest prefix that some rule of the active
-start condition matches, the earliest rule on equal length, and a byte that no rule matches echoed
-on its own. The inputs mix
-the rules' letters with NUL and bytes 128 to 255, which no rule can match.
+conditions, some actions beginning a start condition) is generated in every table form (and with
+-i in four of them) and run on random inputs; its tokens must be exactly those of the reference:
+at each position the longest prefix that some rule of the active start condition matches, the
+earliest rule on equal length, and a byte that no rule matches echoed on its own. The inputs mix
+the rules' letters, in both cases, with NUL and bytes 128 to 255, which no rule can match.
 
 With the sanitize argument 1 the scanners are built under AddressSanitizer and
 UndefinedBehaviorSanitizer and also run on buffers of purely random bytes.
@@ -23,7 +23,8 @@ qarn = os.path.abspath(sys.argv[1])
 sanitize = len(sys.argv) > 3 and sys.argv[3] in ("1", "ON", "TRUE", "true")
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
 
-FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r"]
+FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r", "-i", "-i -c", "-i -f",
+         "-i -cFe"]
 CC = ["cc", "-std=c99", "-Wall", "-Wextra", "-Werror"]
 if sanitize:
     CC += ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
@@ -209,11 +210,13 @@ def match_lengths(rule, text, pos):
     return lengths - {0}
 
 
-def reference_scan(rule_set, text):
+def reference_scan(rule_set, text, fold_case=False):
     """Longest match at each position among the rules of the active start condition, earliest
     rule on a tie; an unmatched byte is echoed. The newline of a '$' rule counts in the match's
-    length but is given back; a token keeps at least one character."""
+    length but is given back; a token keeps at least one character. With fold_case (qarn -i) the
+    patterns, all in lower case, are matched against the input in lower case."""
     rules, exclusive = rule_set
+    original, text = text, (text.lower() if fold_case else text)
     condition, out, pos = "INITIAL", [], 0
     while pos < len(text):
         best = None  # (length, rule number, rule)
@@ -223,13 +226,13 @@ def reference_scan(rule_set, text):
                 if lengths and (best is None or max(lengths) > best[0]):
                     best = (max(lengths), number, rule)
         if best is None:
-            out.append(text[pos:pos + 1])
+            out.append(original[pos:pos + 1])
             pos += 1
             continue
         length, number, rule = best
         if rule.eol:
             length = max(length - 1, 1)
-        out.append(b"<%d:" % number + text[pos:pos + length] + b">")
+        out.append(b"<%d:" % number + original[pos:pos + length] + b">")
         pos += length
         condition = rule.begin or condition
     return b"".join(out)
@@ -239,7 +242,7 @@ def gen_input(rng, pure_random=False):
     length = rng.randint(0, 90)
     if pure_random:
         return bytes(rng.randrange(256) for _ in range(length))
-    pool = [ord(c) for c in LETTERS * 6 + "\n\nx"] + [0, 128, 200, 255]
+    pool = [ord(c) for c in LETTERS * 6 + LETTERS.upper() + "\n\nx"] + [0, 128, 200, 255]
     return bytes(rng.choice(pool) for _ in range(length))
 
 
@@ -251,7 +254,8 @@ def check_rule_set(index):
     inputs = [gen_input(rng) for _ in range(INPUTS_PER_SET)]
     if sanitize:
         inputs += [gen_input(rng, pure_random=True) for _ in range(INPUTS_PER_SET)]
-    expected = [reference_scan(rules, text) for text in inputs]
+    expected = {fold: [reference_scan(rules, text, fold) for text in inputs]
+                for fold in (False, True)}
     spec = spec_text(rules)
     failures = []
     with tempfile.TemporaryDirectory() as work:
@@ -268,7 +272,7 @@ def check_rule_set(index):
             if r.returncode != 0:
                 failures.append(f"{label}: cc failed: {r.stderr.decode()[:2000]}")
                 continue
-            for text, want in zip(inputs, expected):
+            for text, want in zip(inputs, expected["-i" in form.split()]):
                 r = subprocess.run([os.path.join(work, "scanner")], input=text, env=RUN_ENV,
                                    capture_output=True, timeout=60)
                 if r.stdout != want or r.returncode != 0 or r.stderr:

@@ -15,6 +15,9 @@ constexpr int32_t TABLE_INITIAL_CAPACITY = 2000;
 constexpr int32_t TABLE_CAPACITY_STEP = 2000;
 constexpr int32_t SINGLE_STACK_SIZE = 500;
 constexpr int32_t FULL_SPEED_INTERIOR_LIMIT = 4;
+// A row whose stored entries are at most this percentage of its symbols is sparse: cheap to
+// enter whole and worth fitting into a hole of the packed store.
+constexpr int32_t SPARSE_ROW_PERCENT = 15;
 // Cells 0..table_capacity - 1; a cell is free while its chk is 0, and every cell above
 // highest_used_cell is free. Sparse rows and single transitions search for room from
 // lowest_free_cell, which may stay on a hole that a later row can still use.

@@ -118,7 +118,7 @@ void pack_state_row(const int32_t *row, int32_t numchars, int32_t state, int32_t
 
     // Sparse rows are worth fitting into holes; dense ones would rarely fit and are appended.
     int32_t c = 0;
-    if (100 * count <= 15 * numchars) {
+    if (100 * count <= SPARSE_ROW_PERCENT * numchars) {
         c = find_sparse_space(row, first, last, deflt);
     } else {
         c = highest_used_cell + 1 > first ? highest_used_cell + 1 : first;

@@ -21,6 +21,17 @@ int32_t num_meta_classes;
 
 namespace {
 
+// How compress_state chooses, in percent of the row's transitions: a most common target above
+// COMMON_TARGET_PERCENT is looked for among the protos first; a proto within CLOSE_PROTO_PERCENT
+// differences is taken without looking further; beyond FAR_PROTO_PERCENT no proto is close and
+// the row becomes a template (common target at TEMPLATE_PERCENT or more) or a proto of its own;
+// a row entered against a proto with NEW_PROTO_PERCENT differences or more is saved as a proto.
+constexpr int32_t COMMON_TARGET_PERCENT = 50;
+constexpr int32_t CLOSE_PROTO_PERCENT = 10;
+constexpr int32_t FAR_PROTO_PERCENT = 50;
+constexpr int32_t TEMPLATE_PERCENT = 60;
+constexpr int32_t NEW_PROTO_PERCENT = 20;
+
 // The two difference rows of compress_state: the best one so far and the one being tried are
 // swapped, never copied.
 int32_t difference_a[128], difference_b[128];
@@ -118,14 +129,14 @@ void make_template(const int32_t *row, int32_t state, int32_t common) {
 
 void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t common,
                     int32_t common_count) {
-    // A sparse row costs little on its own, so protos are not even consulted.
-    if (100 * count < 15 * num_equiv_classes) {
+    // A row below the sparse share costs little on its own, so protos are not even consulted.
+    if (100 * count < SPARSE_ROW_PERCENT * num_equiv_classes) {
         pack_state_row(row, num_equiv_classes, state, JAM_MARKER, count);
         return;
     }
 
     int32_t *&current = current_difference, *&spare = spare_difference;
-    bool use_common = 100 * common_count > 50 * count;
+    bool use_common = 100 * common_count > COMMON_TARGET_PERCENT * count;
     int32_t best_slot = proto_first, best_diff = count;
     if (use_common) {
         // Rows dominated by one target are most likely close to a proto with the same target.
@@ -142,7 +153,7 @@ void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t co
             best_diff = row_difference(row, proto_first, current);
     }
 
-    if (100 * best_diff > 10 * count) {
+    if (100 * best_diff > CLOSE_PROTO_PERCENT * count) {
         for (int32_t p = best_slot; p != 0; p = proto_next[p]) {
             int32_t d = row_difference(row, p, spare);
             if (d < best_diff) {
@@ -155,8 +166,8 @@ void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t co
         }
     }
 
-    if (100 * best_diff > 50 * count) {
-        if (100 * common_count >= 60 * count) {
+    if (100 * best_diff > FAR_PROTO_PERCENT * count) {
+        if (100 * common_count >= TEMPLATE_PERCENT * count) {
             make_template(row, state, common);
         } else {
             make_proto(row, state, common);
@@ -166,7 +177,7 @@ void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t co
     }
     pack_state_row(current, num_equiv_classes, state, proto_state[best_slot], best_diff);
     // A row that needed many differences is a better proto for the rows that follow it.
-    if (100 * best_diff >= 20 * count)
+    if (100 * best_diff >= NEW_PROTO_PERCENT * count)
         make_proto(row, state, common);
     move_proto_to_front(best_slot);
 }

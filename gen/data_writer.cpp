@@ -18,6 +18,24 @@ constexpr int32_t LINES_PER_BLOCK = 10; // lines between two empty lines
 // A transition pair is counted as 15 characters of line width; five of them fill a line.
 constexpr int32_t PAIR_WIDTH = 15;
 constexpr int32_t PAIR_LINE_WIDTH = 75;
+
+// The file name is a C string literal in the directive: a quote or a backslash in it would end
+// the literal early or start an escape, and a control character could break the line, so each
+// is written as an escape. Any other name comes out as it is.
+void write_quoted_file_name(FILE *stream, const char *name) {
+    std::fputc('"', stream);
+    for (const char *p = name; *p != '\0'; ++p) {
+        auto ch = static_cast<unsigned char>(*p);
+        if (ch == '"' || ch == '\\')
+            std::fprintf(stream, "\\%c", ch);
+        else if (ch < ' ' || ch == 127)
+            std::fprintf(stream, "\\%03o", ch);
+        else
+            std::fputc(ch, stream);
+    }
+    std::fputc('"', stream);
+}
+
 } // namespace
 
 void write_table_number(int32_t value) {
@@ -65,5 +83,7 @@ void write_transition_pair(int32_t verify, int32_t offset) {
 void write_line_directive(FILE *stream) {
     if (!opt_line_directives || input_file_name == nullptr)
         return;
-    std::fprintf(stream, "# line %d \"%s\"\n", line_number, input_file_name);
+    std::fprintf(stream, "# line %d ", line_number);
+    write_quoted_file_name(stream, input_file_name);
+    std::fputc('\n', stream);
 }

@@ -130,6 +130,8 @@ TEST_F(DataWriter, TransitionEntriesFiveToALineWithAnEmptyLineAfterTen) {
 }
 
 TEST(LineDirective, WrittenOnlyWithAFileNameAndWithoutDashL) {
+    // A quote, a backslash or a control character in the name is escaped, so that the name
+    // stays one valid C string on one line.
     struct Case {
         bool directives;
         const char *name;
@@ -138,6 +140,10 @@ TEST(LineDirective, WrittenOnlyWithAFileNameAndWithoutDashL) {
         {true, "spec.l", "# line 12 \"spec.l\"\n"},
         {false, "spec.l", ""},
         {true, nullptr, ""},
+        {true, "we\"ird.l", "# line 12 \"we\\\"ird.l\"\n"},
+        {true, "back\\slash.l", "# line 12 \"back\\\\slash.l\"\n"},
+        {true, "two\nlines\t.l", "# line 12 \"two\\012lines\\011.l\"\n"},
+        {true, "dir/caf\xc3\xa9 x.l", "# line 12 \"dir/caf\xc3\xa9 x.l\"\n"},
     };
     line_number = 12;
     for (const Case &c : cases) {

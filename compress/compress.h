@@ -46,8 +46,12 @@ void grow_table();
 int32_t find_full_speed_space(const int32_t *row, int32_t count);
 void place_full_speed_state(const int32_t *row, int32_t state, int32_t count);
 
-// Protos: a most-recently-used list of saved rows (slots 1..49); entry i of slot k's row is
-// proto_rows[(k - 1) * num_equiv_classes + i]. proto_state is the row's state, or minus a template.
+// Protos: saved rows in slots 1..49 (fewer when their rows would not all fit in proto_rows),
+// kept as a most-recently-used list: proto_first is the slot used last, proto_last the one to
+// give up next, proto_next/proto_prev the links (0 ends the list). Entry i of slot k's row is
+// proto_rows[(k - 1) * num_equiv_classes + i]. proto_state is the row's state, or minus a
+// template; proto_common its most common target, 0 when no target dominated. proto_count counts
+// every proto made, also after slots start to be reused.
 constexpr int32_t MAX_PROTOS = 50;
 constexpr int32_t PROTO_ROWS_SIZE = 2000;
 extern int32_t proto_first, proto_last, proto_count;

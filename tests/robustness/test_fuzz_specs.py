@@ -19,6 +19,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 qarn = os.path.abspath(sys.argv[1])
 source_dir = os.path.abspath(sys.argv[2])
@@ -42,10 +43,12 @@ ONLY = option("--only", "")
 RUN_TIMEOUT = 20
 
 OPTION_SETS = [[], ["-f"], ["-F"], ["-c"], ["-cem"], ["-r"], ["-i"], ["-T", "-v"]]
-# One more run per case, the combination turning with the case number: the rarer pairings.
+# One more run per case, the combination turning with the case number: the rarer pairings, and
+# the specification read from standard input (STDIN) through a pipe that delivers it in pieces.
+STDIN = "<stdin>"
 EXTRA_OPTION_SETS = [["-i", "-c"], ["-i", "-f"], ["-i", "-F"], ["-r", "-i"], ["-cm"], ["-ce"],
                      ["-cfe"], ["-cFe"], ["-s", "-L"], ["-d", "-I"], ["-r", "-T"], ["-F", "-T"],
-                     ["-f", "-v"], ["-c", "-T"]]
+                     ["-f", "-v"], ["-c", "-T"], [STDIN], [STDIN, "-F"]]
 CC_FLAGS = ["-std=c99", "-Wall", "-Wextra", "-Werror", "-c", "-o", "/dev/null", "-x", "c", "-"]
 
 SYNTAX_MESSAGES = {
@@ -482,20 +485,58 @@ def full_table_form(options):
                for o in options)
 
 
-def run_case(case, options, work):
-    name, text, _ = case
-    spec = os.path.join(work, "spec.l")
-    with open(spec, "wb") as f:
+def feed_in_pieces(stream, text, rng):
+    """Writes text to a pipe in pieces of random size with a pause after each, so that the
+    reader sees short reads at arbitrary places."""
+    try:
+        at = 0
+        while at < len(text):
+            piece = rng.randint(1, 700)
+            stream.write(text[at:at + piece])
+            stream.flush()
+            at += piece
+            time.sleep(0.001)
+        stream.close()
+    except BrokenPipeError:  # qarn may stop reading early, after a fatal error
+        pass
+
+
+def run_qarn(text, options, work, rng):
+    """Runs qarn -t with the options on text, from a file, or with the option STDIN through a
+    pipe; returns (status, standard output, standard error) or None on a hang."""
+    from_pipe = STDIN in options
+    options = [o for o in options if o != STDIN]
+    with open(os.path.join(work, "spec.l"), "wb") as f:
         f.write(text)
     env = dict(os.environ, QARNPATH=os.path.dirname(qarn), TMPDIR=work,
                ASAN_OPTIONS="detect_leaks=0", UBSAN_OPTIONS="halt_on_error=1")
-    try:
-        r = subprocess.run([qarn, "-t"] + options + ["spec.l"], cwd=work, env=env,
-                           capture_output=True, timeout=RUN_TIMEOUT)
-    except subprocess.TimeoutExpired:
+    # Output goes to files, so that a long output never blocks qarn while it is being fed.
+    with open(os.path.join(work, "out"), "w+b") as out, \
+            open(os.path.join(work, "err"), "w+b") as err:
+        args = [qarn, "-t"] + options + ([] if from_pipe else ["spec.l"])
+        p = subprocess.Popen(args, cwd=work, env=env, stdout=out, stderr=err,
+                             stdin=subprocess.PIPE if from_pipe else subprocess.DEVNULL)
+        if from_pipe:
+            feed_in_pieces(p.stdin, text, rng)
+        try:
+            p.wait(timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return None
+        out.seek(0)
+        err.seek(0)
+        return p.returncode, out.read(), err.read()
+
+
+def run_case(case, options, work, rng):
+    name, text, _ = case
+    result = run_qarn(text, options, work, rng)
+    if result is None:
         return [f"no end within {RUN_TIMEOUT} s"], None
-    err = r.stderr.decode("latin-1")
-    problems = check_run(text, options, r.returncode, err, text.count(b"\n") + 1)
+    status, stdout, stderr = result
+    err = stderr.decode("latin-1")
+    problems = check_run(text, options, status, err, text.count(b"\n") + 1)
     if "AddressSanitizer" in err or "runtime error" in err:
         problems.insert(0, "sanitizer report:\n" + err[-3000:])
     leftovers = [f for f in os.listdir(work) if f.startswith("qarn")]
@@ -504,11 +545,11 @@ def run_case(case, options, work):
     ended_by_engine = any(err.endswith(m + "\n") for m in ENGINE_MESSAGES)
     if leftovers and not ended_by_engine:
         problems.append(f"temporary action file left behind: {leftovers}")
-    accepted = r.returncode == 0 and "Syntax error at line" not in err
-    if r.returncode >= 0 and accepted != (SKELETON_TAIL[full_table_form(options)] in r.stdout):
+    accepted = status == 0 and "Syntax error at line" not in err
+    if status >= 0 and accepted != (SKELETON_TAIL[full_table_form(options)] in stdout):
         problems.append("the generated file is incomplete" if accepted else
                         "tables and actions written after an error")
-    return problems, r.stdout if accepted else None
+    return problems, stdout if accepted else None
 
 
 def compile_output(output):
@@ -519,9 +560,10 @@ def compile_output(output):
 def run_all_forms(case, index):
     """Every option set on one case; returns (failure texts, an accepted output to compile)."""
     failures, accepted = [], []
+    rng = random.Random(index)
     with tempfile.TemporaryDirectory() as work:
         for options in OPTION_SETS + [EXTRA_OPTION_SETS[index % len(EXTRA_OPTION_SETS)]]:
-            problems, output = run_case(case, options, work)
+            problems, output = run_case(case, options, work, rng)
             if problems:
                 failures.append((options, problems))
             if output is not None and case[2] and "-T" not in options:
@@ -542,7 +584,7 @@ def check_file_names():
                        ASAN_OPTIONS="detect_leaks=0")
             r = subprocess.run([qarn, "-t", file_name], cwd=work, env=env, capture_output=True,
                                timeout=RUN_TIMEOUT)
-            error = compile_output(r.stdout) if r.returncode == 0 else r.stderr.decode()
+            error = compile_output(r.stdout) if r.returncode == 0 else r.stderr.decode("latin-1")
             if error:
                 report.append(f"file name {file_name!r}: generated C does not compile:\n{error}")
     return report

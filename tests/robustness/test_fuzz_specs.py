@@ -77,7 +77,8 @@ STATS_LINES = [
     r"  \d+/\d+ NFA states", r"  \d+/\d+ DFA states \(\d+ words\)", r"  \d+ rules",
     r"  \d+/\d+ start conditions", r"  \d+ epsilon states, \d+ double epsilon states",
     # The storage count is the end of the newest class minus 1: -1 when the only class is empty.
-    r"  (no character classes|\d+/\d+ character classes needed -?\d+/\d+ words of storage, \d+ reused)",
+    r"  (no character classes|"
+    r"\d+/\d+ character classes needed -?\d+/\d+ words of storage, \d+ reused)",
     r"  \d+ state/nextstate pairs created", r"  \d+/\d+ unique/duplicate transitions",
 ]
 STATS_TAIL = [
@@ -419,6 +420,11 @@ def strip_statistics(err, problems):
     for line in tail:
         if not any(re.fullmatch(p, line) for p in STATS_TAIL):
             problems.append(f"-v report line {line!r}")
+    # A store never holds more than its capacity; a count that wrapped or ran past would.
+    for used, capacity in re.findall(r"(-?\d+)/(\d+) (?:NFA states|DFA states|start conditions|"
+                                     r"character classes|words of storage)", err[at:]):
+        if int(used) > int(capacity):
+            problems.append(f"-v report: {used} used of a capacity of {capacity}")
     return err[:at]
 
 

@@ -70,9 +70,12 @@ void write_table_header(ElementType type, char letter, int32_t size) {
     std::fprintf(scanner_output, format, letter, static_cast<int>(size));
 }
 
-void write_values(const int32_t *values, int32_t from, int32_t to) {
-    for (int32_t i = from; i <= to; ++i)
+// A table of values[1..count], in the type the table's rule gives it or wider.
+void write_number_table(ElementType type, char letter, const int32_t *values, int32_t count) {
+    write_table_header(fit_table_type(type, values, 1, count), letter, count + 1);
+    for (int32_t i = 1; i <= count; ++i)
         write_table_number(values[i]);
+    end_table();
 }
 
 // Table "a" (with -r): every state's accepting list, state after state; accepting_index[i] is
@@ -179,18 +182,11 @@ void write_packed_store() {
     ElementType state_type = cells > 32766 ? ElementType::Long : ElementType::Short;
     ElementType cell_type = dfa_count > 32766 ? ElementType::Long : ElementType::Short;
 
-    write_table_header(fit_table_type(state_type, base, 1, last_state), 'b', last_state + 1);
-    write_values(base, 1, last_state);
-    end_table();
+    write_number_table(state_type, 'b', base, last_state);
+    write_number_table(state_type, 'd', def, last_state);
+    write_number_table(cell_type, 'n', nxt, cells);
 
-    write_table_header(fit_table_type(state_type, def, 1, last_state), 'd', last_state + 1);
-    write_values(def, 1, last_state);
-    end_table();
-
-    write_table_header(fit_table_type(cell_type, nxt, 1, cells), 'n', cells + 1);
-    write_values(nxt, 1, cells);
-    end_table();
-
+    // "c" is written by hand: its free cells are counted for the report on the way.
     write_table_header(fit_table_type(cell_type, chk, 1, cells), 'c', cells + 1);
     for (int32_t p = 1; p <= cells; ++p) {
         if (chk[p] == 0)

@@ -7,10 +7,14 @@
 #include "driver/driver.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
+#include "scanner/scanner.h"
 
 int32_t rule_count;
 
 namespace {
+
+// The rule completed last has the action "|", so its case runs on into the next rule's.
+bool previous_case_runs_on;
 
 // The matched text is cut back to the head: counted from the start of the match when the head
 // has a fixed length, else backed up by the fixed length of the trailing part. The full-table
@@ -33,9 +37,24 @@ void write_trailing_context_code(int32_t head, int32_t trail) {
 
 void complete_rule(int32_t machine, int32_t head, int32_t trail) {
     int32_t rule = ++rule_count;
+    // The scanner reads a rule's "|" action before the rule is completed, so the flag it sets
+    // belongs to this rule and tells the next one that it is entered from this case.
+    bool entered_from_previous = rule > 1 && previous_case_runs_on;
+    previous_case_runs_on = action_falls_through;
+    action_falls_through = false;
+    // The comment tells the C compiler that running on is meant; the trailing-context code must
+    // then run only for this rule's own match, or it would cut the previous rule's text to this
+    // rule's head.
+    if (entered_from_previous)
+        std::fputs("\t/* fall through */\n", action_file);
     std::fprintf(action_file, "case %d:\n", rule);
-    if (head > 0 || trail > 0)
+    if (head > 0 || trail > 0) {
+        if (entered_from_previous)
+            std::fprintf(action_file, "if (yy_act == %d) {\n", rule);
         write_trailing_context_code(head, trail);
+        if (entered_from_previous)
+            std::fputs("}\n", action_file);
+    }
     write_line_directive(action_file);
 
     // A rule normally ends in the fresh epsilon state of its end of pattern; one that ends in a

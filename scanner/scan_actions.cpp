@@ -21,6 +21,7 @@ int32_t line_number, section_number;
 bool definition_has_text;
 int32_t action_brace_depth;
 int32_t num_reused_classes;
+bool action_falls_through;
 
 namespace {
 
@@ -320,7 +321,10 @@ int32_t run_rule_action(int32_t rule) {
         action_brace_depth = 1;
         begin_condition(BLOCK_ACTION);
         return '\n';
-    case 37: ++line_number; return '\n';
+    case 37:
+        action_falls_through = true;
+        ++line_number;
+        return '\n';
     case 38:
         copy_to_actions();
         begin_condition(RULES_COMMENT);

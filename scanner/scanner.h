@@ -25,6 +25,9 @@ extern int32_t line_number, section_number; // both start at 1
 extern bool definition_has_text;
 extern int32_t action_brace_depth;
 extern int32_t num_reused_classes;
+// Set when a rule's action is "|": its case runs on into the next rule's case, which rule
+// completion then marks as a deliberate fall-through.
+extern bool action_falls_through;
 
 // Engine state. scan_buffer[0] is the character before the first buffered one (a newline at the
 // start); reads fill positions 1 and up, and state_buffer records the automaton state reached

@@ -21,8 +21,8 @@ FRAGMENTS = [
     b"\n\tint prolog_line;\n /* prolog comment */\n",
     # Braces in a character constant, a string and a comment do not count.
     b"{ if (yytext[0] == '}' || yytext[0] == '\"') { count(\"}{\\\"\"); } /* } */ }\n\tYY_BREAK\n",
-    # The "|" action copies nothing, so case 2 falls through into case 3.
-    b"case 2:\n# line 13 \"rules.l\"\ncase 3:\n",
+    # The "|" action copies nothing, so case 2 falls through into case 3, marked for the compiler.
+    b"case 2:\n# line 13 \"rules.l\"\n\t/* fall through */\ncase 3:\n",
     b"return '{';\n\tYY_BREAK\n/* between rules */\n",
     # A block action: its lines up to "%}", braces not counted, the "%}" line left out.
     b"\n\t{ unbalanced\n\n\tYY_BREAK\n",

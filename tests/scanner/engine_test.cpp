@@ -11,8 +11,11 @@
 #include "classes/classes.h"
 #include "driver/driver.h"
 #include "scanner/scanner.h"
+#include "tests/common/test_support.h"
 
 namespace {
+
+using test_support::read_stream;
 
 class ScanEngine : public ::testing::Test {
   protected:
@@ -35,14 +38,6 @@ class ScanEngine : public ::testing::Test {
         std::fwrite(text.data(), 1, text.size(), input_file);
         std::fflush(input_file);
         std::rewind(input_file);
-    }
-    static std::string read_back(FILE *f) {
-        std::fflush(f);
-        std::rewind(f);
-        std::string text;
-        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
-            text.push_back(static_cast<char>(c));
-        return text;
     }
     static void push_back_text(const std::string &text) {
         for (size_t i = text.size(); i-- > 0;)
@@ -75,7 +70,7 @@ TEST_F(ScanEngine, RefillsAcrossManyBlocksKeepEveryByte) {
         text += " line " + std::to_string(i) + (i % 7 == 0 ? std::string(300, 'x') : "") + "\n";
     use_input(text);
     EXPECT_EQ(scan_token(), 0);
-    EXPECT_EQ(read_back(scanner_output), text);
+    EXPECT_EQ(read_stream(scanner_output), text);
     EXPECT_EQ(line_number, 1501);
 }
 
@@ -100,7 +95,7 @@ TEST_F(ScanEngine, PushBackMovesTheBufferToTheTopOnce) {
     EXPECT_EQ(scan_pos, 0);
     EXPECT_EQ(scan_token(), 0);
     EXPECT_EQ(line_number, 1022);
-    EXPECT_EQ(read_back(scanner_output), " A\n");
+    EXPECT_EQ(read_stream(scanner_output), " A\n");
 }
 
 TEST_F(ScanEngine, WholeTokenGivenBackAtTheFrontOfTheBuffer) {
@@ -117,7 +112,7 @@ TEST_F(ScanEngine, WholeTokenGivenBackAtTheFrontOfTheBuffer) {
     EXPECT_EQ(scan_token(), '\n');
     EXPECT_EQ(scan_token(), 0);
     EXPECT_EQ(scan_token(), 0);
-    EXPECT_EQ(read_back(action_file), "\n%% end of prolog\n\n\tYY_BREAK\n\n\tYY_BREAK\n");
+    EXPECT_EQ(read_stream(action_file), "\n%% end of prolog\n\n\tYY_BREAK\n\n\tYY_BREAK\n");
 }
 
 TEST_F(ScanEngine, ClassTextSeenBeforeComesBackAsItsNumber) {
@@ -144,8 +139,8 @@ TEST_F(ScanEngine, SectionThreeIsCopiedRawNulIncluded) {
     EXPECT_EQ(scan_token(), -1);
     EXPECT_EQ(section_number, 3);
     EXPECT_EQ(scan_token(), -1);
-    EXPECT_EQ(read_back(scanner_output), " x\n" + section_3);
-    EXPECT_EQ(read_back(action_file), "\n%% end of prolog\n");
+    EXPECT_EQ(read_stream(scanner_output), " x\n" + section_3);
+    EXPECT_EQ(read_stream(action_file), "\n%% end of prolog\n");
 }
 
 using ScanEngineDeathTest = ScanEngine;

@@ -11,7 +11,8 @@ import subprocess
 import sys
 import tempfile
 
-qarn = os.path.abspath(sys.argv[1])
+from e2e_common import qarn, report
+
 failures = []
 
 SPEC = """%{
@@ -110,7 +111,4 @@ text = generate([], 4)
 in_order("line directives", text, ['S1\n% one percent sign is copied\n' + LONG_LINE +
                                    '# line 1 "spec.l"\n', 'S4\n# line 10 "spec.l"\n\nint section_three;'])
 
-for failure in failures:
-    print("FAIL", failure)
-print(f"{len(failures)} failures")
-sys.exit(1 if failures else 0)
+sys.exit(report(f"{len(failures)} failures", failures))

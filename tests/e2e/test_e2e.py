@@ -9,25 +9,22 @@ actions that open files of their own.
 
 Arguments: path to qarn, source directory, and 1 to build the scanners under AddressSanitizer and
 UndefinedBehaviorSanitizer as well."""
-import concurrent.futures
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-qarn = os.path.abspath(sys.argv[1])
-source_dir = os.path.abspath(sys.argv[2])
-sanitize = len(sys.argv) > 3 and sys.argv[3] in ("1", "ON", "TRUE", "true")
+from e2e_common import (C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_parallel,
+                        sanitize, source_dir)
+
 fixture_root = os.path.join(source_dir, "tests", "e2e")
 
 COMPRESSED_FORMS = ["", "-c", "-ce", "-cm", "-cem"]
 FULL_FORMS = ["-f", "-cfe", "-F", "-cFe"]
 # Optimised, so that the warnings that need data-flow analysis (uninitialised values) show too.
-CC_FLAGS = ["-std=c99", "-O2", "-Wall", "-Wextra", "-Werror"]
+CC_FLAGS = C99_FLAGS + ["-O2"]
 CXX_FLAGS = ["-x", "c++", "-O2", "-Wall", "-Wextra", "-Werror", "-c", "-o", "/dev/null"]
-SANITIZE_FLAGS = ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
-RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
 
 
 def forms_for(flags):
@@ -102,14 +99,8 @@ def main():
     for name in fixtures():
         flags = read(os.path.join(fixture_root, name, "flags"), "r", "").strip()
         jobs += [(name, form) for form in forms_for(flags)]
-    failures = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for result in pool.map(lambda job: run_fixture_form(*job), jobs):
-            failures += result
-    print(f"{len(jobs)} fixture runs, {len(failures)} failures")
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    failures = run_in_parallel(run_fixture_form, jobs)
+    return report(f"{len(jobs)} fixture runs, {len(failures)} failures", failures)
 
 
 if __name__ == "__main__":

@@ -12,23 +12,19 @@ UndefinedBehaviorSanitizer and also run on buffers of purely random bytes.
 
 Arguments: path to qarn, source directory, sanitize (0 or 1). The environment variable
 QARN_RANDOM_SEED replaces the fixed seed."""
-import concurrent.futures
 import os
 import random
 import subprocess
 import sys
 import tempfile
 
-qarn = os.path.abspath(sys.argv[1])
-sanitize = len(sys.argv) > 3 and sys.argv[3] in ("1", "ON", "TRUE", "true")
+from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_parallel, sanitize
+
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
 
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r", "-i", "-i -c", "-i -f",
          "-i -cFe"]
-CC = ["cc", "-std=c99", "-Wall", "-Wextra", "-Werror"]
-if sanitize:
-    CC += ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
-RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
+CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 24
 INPUTS_PER_SET = 4
 
@@ -284,14 +280,9 @@ def check_rule_set(index):
 
 
 def main():
-    failures = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for result in pool.map(check_rule_set, range(RULE_SETS)):
-            failures += result
-    print(f"{RULE_SETS} random rule sets in {len(FORMS)} forms, {len(failures)} failures")
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    failures = run_in_parallel(check_rule_set, [(index,) for index in range(RULE_SETS)])
+    return report(f"{RULE_SETS} random rule sets in {len(FORMS)} forms, {len(failures)} failures",
+                  failures)
 
 
 if __name__ == "__main__":

@@ -11,13 +11,9 @@ import sys
 import tempfile
 import time
 
-qarn = os.path.abspath(sys.argv[1])
-source_dir = os.path.abspath(sys.argv[2])
-sanitize = len(sys.argv) > 3 and sys.argv[3] in ("1", "ON", "TRUE", "true")
-RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
-CC = ["cc", "-std=c99", "-Wall", "-Wextra", "-Werror"]
-if sanitize:
-    CC += ["-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
+from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, sanitize, source_dir
+
+CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r"]
 failures = []
 
@@ -48,22 +44,28 @@ def build(work, spec_text, form):
     return None
 
 
+def check_every_form(label, spec_text, input_bytes, expected, timeout):
+    """Builds spec_text in every table form and runs it on input_bytes; records any difference."""
+    with tempfile.TemporaryDirectory() as work:
+        for form in FORMS:
+            error = build(work, spec_text, form)
+            if error:
+                failures.append(error)
+                continue
+            r = subprocess.run([os.path.join(work, "scanner")], input=input_bytes, env=RUN_ENV,
+                               capture_output=True, timeout=timeout)
+            if r.stdout != expected or r.returncode != 0:
+                failures.append(f"{label} [{form or 'default'}]: got {r.stdout[:200]!r}, "
+                                f"expected {expected[:200]!r}, status {r.returncode} "
+                                f"{r.stderr[:500]!r}")
+
+
 # A 1 MiB token, then one of 1 MiB + 1 whose trailing context is given back.
 mib = 1 << 20
 long_input = b"a" * mib + b"\n" + b"a" * (mib + 1) + b"b\n"
 # The "b" after the trailing context matches no rule: the default action echoes it.
 long_expected = b"a:%d\na/b:%d\nb" % (mib, mib + 1)
-with tempfile.TemporaryDirectory() as work:
-    for form in FORMS:
-        error = build(work, LONG_TOKEN_SPEC, form)
-        if error:
-            failures.append(error)
-            continue
-        r = subprocess.run([os.path.join(work, "scanner")], input=long_input, env=RUN_ENV,
-                           capture_output=True, timeout=120)
-        if r.stdout != long_expected or r.returncode != 0:
-            failures.append(f"long token [{form or 'default'}]: got {r.stdout[:200]!r} "
-                            f"status {r.returncode} {r.stderr[:500]!r}")
+check_every_form("long token", LONG_TOKEN_SPEC, long_input, long_expected, 120)
 
 
 # 300 keyword rules: more than 127, so the accepting tables (and with -r the lists) are shorts.
@@ -79,17 +81,7 @@ words = [rng.choice(keywords) if rng.random() < 0.7 else
 many_input = " ".join(words).encode() + b"\n"
 index = {w: i for i, w in enumerate(keywords, 1)}
 many_expected = "".join(f"{index.get(w, 0)} " for w in words).encode() + b"\n"
-with tempfile.TemporaryDirectory() as work:
-    for form in FORMS:
-        error = build(work, many_rules_spec, form)
-        if error:
-            failures.append(error)
-            continue
-        r = subprocess.run([os.path.join(work, "scanner")], input=many_input, env=RUN_ENV,
-                           capture_output=True, timeout=60)
-        if r.stdout != many_expected or r.returncode != 0:
-            failures.append(f"300 rules [{form or 'default'}]: got {r.stdout[:200]!r}, expected "
-                            f"{many_expected[:200]!r}, status {r.returncode}")
+check_every_form("300 rules", many_rules_spec, many_input, many_expected, 60)
 
 
 def read_available(stream, want, timeout):
@@ -130,7 +122,4 @@ with tempfile.TemporaryDirectory() as work:
         if p.wait(timeout=10) != 0:
             failures.append(f"-I: status {p.returncode}")
 
-print(f"{len(failures)} failures")
-for failure in failures:
-    print("FAIL", failure)
-sys.exit(1 if failures else 0)
+sys.exit(report(f"{len(failures)} failures", failures))

@@ -30,7 +30,9 @@ std::string number_line(int32_t first, int32_t count) {
     char field[16];
     for (int32_t i = 0; i < count; ++i) {
         std::snprintf(field, sizeof field, "%5d", first + i);
-        line += (i > 0 ? "," : "") + std::string(field);
+        if (i > 0)
+            line += ',';
+        line += field;
     }
     return line;
 }
@@ -75,7 +77,8 @@ TEST_F(DataWriter, TenthFullLineIsFollowedByAnEmptyLine) {
     std::string expected;
     for (int32_t line = 0; line < 10; ++line)
         expected += number_line(line * 10 + 1, 10) + ",\n";
-    expected += "\n" + number_line(101, 1) + "\n    } ;\n\n";
+    expected += '\n';
+    expected += number_line(101, 1) + "\n    } ;\n\n";
     EXPECT_EQ(written(), expected);
 }
 

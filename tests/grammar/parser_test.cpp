@@ -453,7 +453,7 @@ TEST_F(Parser, RandomTokenStreamsEndAndKeepTheDefaultRuleLast) {
         int32_t names = 0;
         auto add = [&](int32_t code) {
             if (code == NAME)
-                t.name("N" + std::to_string(++names));
+                t.name(std::string("N").append(std::to_string(++names)));
             else if (code == PREVCCL)
                 t.token(PREVCCL, 1);
             else

@@ -2,11 +2,14 @@
 specifications (mutated fixtures and scanner/scanner.l, and built cases: deep nesting, very long
 names, definitions and classes, undefined names, NUL and high bytes, long start-condition lists,
 thousands of rules, huge repetition counts, CRLF line ends, unbalanced brackets, quotes and
-braces), runs qarn -t on each in every table form, and checks that every run ends as documented:
-no signal, no hang, exit status 0 (possibly after "Syntax error at line N:  ..." lines) or 1
-after one "qarn: ..." line or one of the specification scanner's engine messages, and nothing
-else on standard error but the -T traces, the -v report and the old-style-command warning.
-Accepted cases whose actions are known to be valid C are compiled as well (a sample).
+braces, token soup), runs qarn -t on each in every table form (and one rarer option pairing, or
+a read through a pipe that delivers the text in pieces), and checks that every run ends as
+documented: no signal, no hang, exit status 0 (possibly after "Syntax error at line N:  ..."
+lines) or 1 after one "qarn: ..." line or one of the specification scanner's engine messages,
+nothing else on standard error but the -T traces, the -v report and the old-style-command
+warning, no temporary action file left behind, and a generated file that reaches the skeleton's
+end exactly when the run was accepted. Accepted cases whose actions are known to be valid C are
+compiled as well (a sample).
 
 Arguments: path to qarn, source directory, sanitize flag (0 or 1). For runs at a larger scale by
 hand: --seed N, --cases N (mutated cases), --compile N (compiles at most), --jobs N, --save DIR
@@ -39,7 +42,8 @@ COMPILE_LIMIT = option("--compile", 40)
 JOBS = option("--jobs", min(8, os.cpu_count() or 2))
 SAVE_DIR = option("--save", "")
 ONLY = option("--only", "")
-# A hang detector, not a speed test: the slowest built case takes about a second.
+# A hang detector, not a speed test: the slowest built case takes a few seconds under the
+# sanitizers.
 RUN_TIMEOUT = 20
 
 OPTION_SETS = [[], ["-f"], ["-F"], ["-c"], ["-cem"], ["-r"], ["-i"], ["-T", "-v"]]
@@ -529,6 +533,9 @@ def run_qarn(text, options, work, rng):
         except subprocess.TimeoutExpired:
             p.kill()
             p.wait()
+            # A killed run cannot remove its action file; the next run must not count it.
+            for leftover in [f for f in os.listdir(work) if f.startswith("qarn")]:
+                os.remove(os.path.join(work, leftover))
             return None
         out.seek(0)
         err.seek(0)
@@ -539,7 +546,7 @@ def run_case(case, options, work, rng):
     name, text, _ = case
     result = run_qarn(text, options, work, rng)
     if result is None:
-        return [f"no end within {RUN_TIMEOUT} s"], None
+        return [f"no end within {RUN_TIMEOUT} s"], None, ""
     status, stdout, stderr = result
     err = stderr.decode("latin-1")
     problems = check_run(text, options, status, err, text.count(b"\n") + 1)
@@ -555,7 +562,17 @@ def run_case(case, options, work, rng):
     if status >= 0 and accepted != (SKELETON_TAIL[full_table_form(options)] in stdout):
         problems.append("the generated file is incomplete" if accepted else
                         "tables and actions written after an error")
-    return problems, stdout if accepted else None
+    return problems, stdout if accepted else None, err
+
+
+def dfa_size(options, err):
+    """The DFA state count of an accepted run's -v report, without the extra end-of-buffer state
+    that the full table (-f) has: the same for every table form of one specification."""
+    found = re.search(r"\n  (\d+)/\d+ DFA states", err)
+    if not found:
+        return None
+    full_table = any(o == "-f" or (o.startswith("-c") and "f" in o) for o in options)
+    return int(found.group(1)) - (1 if full_table else 0)
 
 
 def compile_output(output):
@@ -565,15 +582,28 @@ def compile_output(output):
 
 def run_all_forms(case, index):
     """Every option set on one case; returns (failure texts, an accepted output to compile)."""
-    failures, accepted = [], []
+    failures, accepted, sizes = [], [], {}
     rng = random.Random(index)
     with tempfile.TemporaryDirectory() as work:
         for options in OPTION_SETS + [EXTRA_OPTION_SETS[index % len(EXTRA_OPTION_SETS)]]:
-            problems, output = run_case(case, options, work, rng)
+            # The report goes with every run but the traced ones, whose standard error it would
+            # only lengthen, so that every form's DFA size can be compared.
+            if "-T" not in options and "-v" not in options:
+                options = options + ["-v"]
+            problems, output, err = run_case(case, options, work, rng)
             if problems:
                 failures.append((options, problems))
-            if output is not None and case[2] and "-T" not in options:
-                accepted.append((options, output))
+            if output is not None:
+                if case[2] and "-T" not in options:
+                    accepted.append((options, output))
+                size = dfa_size(options, err)
+                if size is not None:
+                    sizes.setdefault("-i" in options, []).append((" ".join(options), size))
+    # Equivalence classes, table forms and accepting lists change how the DFA is stored, never
+    # which states it has; only case folding makes another DFA.
+    for group in sizes.values():
+        if len({size for _, size in group}) > 1:
+            failures.append(([], [f"DFA sizes differ between table forms: {group}"]))
     # The table form compiled turns with the case number, so the sample covers every form.
     return failures, accepted[index % len(accepted)] if accepted else None
 

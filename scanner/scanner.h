@@ -18,32 +18,45 @@ constexpr int32_t WHITESPACE = 262;
 constexpr int32_t NAME = 263;
 constexpr int32_t PREVCCL = 264;
 
+// Token values and action state, owned by the rule actions (scan_actions.cpp).
 constexpr int32_t NAME_BUFFER_SIZE = 512;
 extern int32_t token_value;                 // value of CHAR, NUMBER, PREVCCL
 extern char name_buffer[NAME_BUFFER_SIZE];  // text of NAME and of names being looked up
 extern int32_t line_number, section_number; // both start at 1
+// Set once the rest of a name-definition line has shown text; a definition without any is an
+// error when its line ends.
 extern bool definition_has_text;
+// Braces opened and not yet closed in the action being copied; a newline ends the action only
+// when this is 0 (a %{ ... %} block action holds it at 1 until its "%}").
 extern int32_t action_brace_depth;
+// Class texts delivered as PREVCCL, the number of a class read before (for the -v report).
 extern int32_t num_reused_classes;
 // Set when a rule's action is "|": its case runs on into the next rule's case, which rule
 // completion then marks as a deliberate fall-through.
 extern bool action_falls_through;
 
-// Engine state. scan_buffer[0] is the character before the first buffered one (a newline at the
-// start); reads fill positions 1 and up, and state_buffer records the automaton state reached
-// after each position so that backing up is a walk back.
+// Engine state, owned by scan_engine.cpp. scan_buffer[0] is the character before the first
+// buffered one (a newline at the start); reads fill positions 1 to buffer_end, and
+// state_buffer[p] is the automaton state reached after position p, so that backing up is a walk
+// back. The engine moves the unfinished token to the front before a read once the text is past
+// the middle, so a read of SCAN_READ_SIZE bytes always fits, and scan_buffer keeps room for the
+// NUL behind the last byte even after a push-back has moved the text up to the top.
 constexpr int32_t SCAN_BUFFER_SIZE = 1026;
 constexpr int32_t STATE_BUFFER_SIZE = 1024;
 constexpr int32_t SCAN_READ_SIZE = 512;
 extern uint8_t scan_buffer[SCAN_BUFFER_SIZE];
 extern int16_t state_buffer[STATE_BUFFER_SIZE];
+// The current token is scan_buffer[token_start .. scan_pos]; scan_pos is the last character
+// matched and never passes buffer_end.
 extern int32_t scan_pos, token_start, buffer_end;
+// The current token in place, NUL-terminated while its action runs; held_char is the character
+// the NUL covers, put back before the next match.
 extern char *token_text;
 extern int32_t token_length;
 extern uint8_t held_char;
-extern bool end_of_input_seen;
-extern int32_t start_state;
-extern bool scanner_ready;
+extern bool end_of_input_seen; // a read returned 0; a second such read is an engine failure
+extern int32_t start_state;    // 2 * condition + 1; one more at the start of a line
+extern bool scanner_ready;     // false until the first scan_token sets the engine up
 
 int32_t scan_token();
 void push_back_char(int32_t ch);

@@ -1,5 +1,6 @@
 """End-to-end scanners: every fixture folder (rules.l, input, expected) is generated in every table
-form, compiled as C99 and checked as C++ with warnings as errors, run on its input and compared
+form, compiled as C99 and checked as C++ (and as C99 by clang where it is installed) with warnings
+as errors, pedantic, shadowing and conversion warnings included, run on its input and compared
 with its expected output, so that all forms agree with each other and with the fixture.
 
 Optional files in a fixture folder: "flags" (extra qarn options on one line; -r and -I limit the
@@ -22,9 +23,14 @@ fixture_root = os.path.join(source_dir, "tests", "e2e")
 
 COMPRESSED_FORMS = ["", "-c", "-ce", "-cm", "-cem"]
 FULL_FORMS = ["-f", "-cfe", "-F", "-cFe"]
-# Optimised, so that the warnings that need data-flow analysis (uninitialised values) show too.
-CC_FLAGS = C99_FLAGS + ["-O2"]
-CXX_FLAGS = ["-x", "c++", "-O2", "-Wall", "-Wextra", "-Werror", "-c", "-o", "/dev/null"]
+# Optimised, so that the warnings that need data-flow analysis (uninitialised values) show too;
+# with the stricter warnings that users often add, since the scanner is compiled into their code.
+STRICT_WARNINGS = ["-Wpedantic", "-Wshadow", "-Wconversion"]
+CC_FLAGS = C99_FLAGS + STRICT_WARNINGS + ["-O2"]
+CXX_FLAGS = ["-x", "c++", "-O2", "-Wall", "-Wextra", "-Werror"] + STRICT_WARNINGS + \
+    ["-c", "-o", "/dev/null"]
+# clang, where it is installed, checks the C99 text as well: its warnings differ from gcc's.
+CLANG = shutil.which("clang")
 
 
 def forms_for(flags):
@@ -51,6 +57,8 @@ def build_scanner(work, form, flags, spec="rules.l", extra_cc=()):
         return None, f"qarn {' '.join(args[1:])} exited {r.returncode}: {r.stderr.decode()}"
     compilers = [["cc"] + CC_FLAGS + list(extra_cc) + ["-o", "scanner", "lexyy.c"],
                  ["g++"] + CXX_FLAGS + ["lexyy.c"]]
+    if CLANG:
+        compilers.append([CLANG, "-fsyntax-only"] + CC_FLAGS + ["lexyy.c"])
     for command in compilers:
         r = subprocess.run(command, cwd=work, capture_output=True)
         if r.returncode != 0:

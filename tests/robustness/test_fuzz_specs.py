@@ -222,6 +222,8 @@ def built_cases():
         ("trailing context", rules(b"a/b/c\t;", b"a$$\t;", b"^^a\t;", b"a*/b*\t;", b"a/b$\t;",
                                    b'""/a\t;', b"a/\t;", b"/a\t;", b"$\t;", b"^\t;", b"^$\t;"),
          True),
+        ("trailing context inside groups", rules(b"(a/b){2}\t;", b"(c/d)*\t;", b"(e|f/g)\t;",
+                                                 b"((h/i))+/j\t;", b"(k/l)$\t;"), True),
         ("classes", rules(b"[]\t;", b"[^]\t;", b"[\\]\t;", b"[a-]\t;", b"[-a]\t;", b"[z-a]\t;",
                           b"[\\0]\t;", b"[^\\n]\t;", b"[^-]\t;", b"[\\]]\t;", b"[[]\t;", b"[a\t;",
                           b"[^\t;", b"[a-\\177]\t;"), True),

@@ -32,12 +32,10 @@ constexpr int32_t SECTION_3_BLOCK = 1023;
 // generated scanner, and a huge count would only build a huge machine.
 constexpr int32_t REPEAT_COUNT_LIMIT = 32767;
 
-void copy_to_output() {
-    std::fwrite(token_text, 1, static_cast<size_t>(token_length), scanner_output);
-}
-
-void copy_to_actions() {
-    std::fwrite(token_text, 1, static_cast<size_t>(token_length), action_file);
+// The token goes to scanner_output (section-1 code) or to action_file (the section-2 prolog and
+// the actions) as it is.
+void copy_token(FILE *stream) {
+    std::fwrite(token_text, 1, static_cast<size_t>(token_length), stream);
 }
 
 // A byte above 127 in sections 1 and 2 is reported with the line it is on and replaced by the
@@ -159,11 +157,25 @@ int32_t start_action() {
 // A newline inside an action: the action ends there when its braces are balanced.
 void end_action_line() {
     ++line_number;
-    copy_to_actions();
+    copy_token(action_file);
     if (action_brace_depth == 0) {
         std::fputs("\tYY_BREAK\n", action_file);
         begin_condition(RULES);
     }
+}
+
+// The common action bodies: copy the token, move to another start condition or count the
+// newline that ends the token, and deliver no token.
+int32_t copy_token_then(FILE *stream, int32_t condition) {
+    copy_token(stream);
+    begin_condition(condition);
+    return NO_TOKEN;
+}
+
+int32_t copy_token_line(FILE *stream) {
+    ++line_number;
+    copy_token(stream);
+    return NO_TOKEN;
 }
 
 void write_all(int descriptor, const uint8_t *bytes, ssize_t count) {
@@ -206,14 +218,8 @@ int32_t run_rule_action(int32_t rule) {
 
     // INITIAL: section 1.
     case 1:
-    case 2:
-        ++line_number;
-        copy_to_output();
-        return NO_TOKEN;
-    case 3:
-        copy_to_output();
-        begin_condition(DEF_COMMENT);
-        return NO_TOKEN;
+    case 2: return copy_token_line(scanner_output);
+    case 3: return copy_token_then(scanner_output, DEF_COMMENT);
     case 4: return SCDECL;
     case 5: return XSCDECL;
     case 6:
@@ -246,31 +252,18 @@ int32_t run_rule_action(int32_t rule) {
         return NO_TOKEN;
 
     // DEF_COMMENT: a comment that began a section-1 line.
-    case 15:
-        copy_to_output();
-        begin_condition(INITIAL);
-        return NO_TOKEN;
-    case 16:
-        ++line_number;
-        copy_to_output();
-        begin_condition(INITIAL);
-        return NO_TOKEN;
+    case 15: return copy_token_then(scanner_output, INITIAL);
+    case 16: ++line_number; return copy_token_then(scanner_output, INITIAL);
     case 17:
-    case 18: copy_to_output(); return NO_TOKEN;
-    case 19:
-        ++line_number;
-        copy_to_output();
-        return NO_TOKEN;
+    case 18: copy_token(scanner_output); return NO_TOKEN;
+    case 19: return copy_token_line(scanner_output);
 
     // DEF_CODE_BLOCK: a %{ ... %} block of section 1.
     case 20:
         ++line_number;
         begin_condition(INITIAL);
         return NO_TOKEN;
-    case 21:
-        ++line_number;
-        copy_to_output();
-        return NO_TOKEN;
+    case 21: return copy_token_line(scanner_output);
 
     // DEF_BODY: the rest of a name-definition line.
     case 22: return NO_TOKEN;
@@ -293,14 +286,11 @@ int32_t run_rule_action(int32_t rule) {
     case 26:
         give_back(token_length - 1);
         ++line_number;
-        copy_to_actions();
+        copy_token(action_file);
         std::fprintf(action_file, "%%%% end of prolog\n");
         begin_condition(RULES);
         return NO_TOKEN;
-    case 27:
-        ++line_number;
-        copy_to_actions();
-        return NO_TOKEN;
+    case 27: return copy_token_line(action_file);
 
     // RULES: patterns and what lies between rules.
     case 28: ++line_number; return NO_TOKEN;
@@ -325,10 +315,7 @@ int32_t run_rule_action(int32_t rule) {
         action_falls_through = true;
         ++line_number;
         return '\n';
-    case 38:
-        copy_to_actions();
-        begin_condition(RULES_COMMENT);
-        return NO_TOKEN;
+    case 38: return copy_token_then(action_file, RULES_COMMENT);
     case 39: return start_action();
     case 40: give_back(token_length - 1); return start_action();
     case 42:
@@ -400,72 +387,44 @@ int32_t run_rule_action(int32_t rule) {
 
     // BLOCK_ACTION: an action written as a %{ ... %} block; braces are not counted in it.
     case 71: action_brace_depth = 0; return NO_TOKEN;
-    case 72: copy_to_actions(); return NO_TOKEN;
+    case 72: copy_token(action_file); return NO_TOKEN;
     case 73: end_action_line(); return NO_TOKEN;
 
     // ACTION_TEXT: an action after its pattern, up to a newline at balanced braces.
     case 74:
-        copy_to_actions();
+        copy_token(action_file);
         ++action_brace_depth;
         return NO_TOKEN;
     case 75:
-        copy_to_actions();
+        copy_token(action_file);
         --action_brace_depth;
         return NO_TOKEN;
     case 76:
     case 78:
-    case 81: copy_to_actions(); return NO_TOKEN;
-    case 77:
-        copy_to_actions();
-        begin_condition(COMMENT_IN_ACTION);
-        return NO_TOKEN;
-    case 79:
-        copy_to_actions();
-        begin_condition(STRING_IN_ACTION);
-        return NO_TOKEN;
+    case 81: copy_token(action_file); return NO_TOKEN;
+    case 77: return copy_token_then(action_file, COMMENT_IN_ACTION);
+    case 79: return copy_token_then(action_file, STRING_IN_ACTION);
     case 80: end_action_line(); return NO_TOKEN;
 
     // COMMENT_IN_ACTION.
-    case 82:
-        copy_to_actions();
-        begin_condition(ACTION_TEXT);
-        return NO_TOKEN;
+    case 82: return copy_token_then(action_file, ACTION_TEXT);
     case 83:
-    case 84: copy_to_actions(); return NO_TOKEN;
-    case 85:
-        ++line_number;
-        copy_to_actions();
-        return NO_TOKEN;
+    case 84: copy_token(action_file); return NO_TOKEN;
+    case 85: return copy_token_line(action_file);
 
     // RULES_COMMENT: a comment that began a section-2 line outside any action.
-    case 87:
-        copy_to_actions();
-        begin_condition(RULES);
-        return NO_TOKEN;
-    case 88:
-        ++line_number;
-        copy_to_actions();
-        begin_condition(RULES);
-        return NO_TOKEN;
+    case 87: return copy_token_then(action_file, RULES);
+    case 88: ++line_number; return copy_token_then(action_file, RULES);
     case 89:
-    case 90: copy_to_actions(); return NO_TOKEN;
-    case 91:
-        ++line_number;
-        copy_to_actions();
-        return NO_TOKEN;
+    case 90: copy_token(action_file); return NO_TOKEN;
+    case 91: return copy_token_line(action_file);
 
     // STRING_IN_ACTION.
     case 92:
     case 93:
-    case 96: copy_to_actions(); return NO_TOKEN;
-    case 94:
-        ++line_number;
-        copy_to_actions();
-        return NO_TOKEN;
-    case 95:
-        copy_to_actions();
-        begin_condition(ACTION_TEXT);
-        return NO_TOKEN;
+    case 96: copy_token(action_file); return NO_TOKEN;
+    case 94: return copy_token_line(action_file);
+    case 95: return copy_token_then(action_file, ACTION_TEXT);
 
     // Escapes, in patterns, strings and classes.
     case 97: return return_char(escape_value(token_text));

@@ -232,6 +232,9 @@ def built_cases():
         ("escapes", rules(b"\\0\t;", b"\\00\t;", b"\\0400\t;", b"\\0377\t;", b"\\0200\t;",
                           b"\\0177\t;", b"\\09\t;", b"\\08\t;", b"\\\t;", b'"\\0"\t;'), True),
         ("fall through at end", rules(b"a\t|"), True),
+        # A rule that ends in '$' is completed before its "|" action is read; the fall-through
+        # into the next rule (and its trailing-context cut) must still be marked.
+        ("fall through after $", rules(b"a$\t|", b"bb/c\t;", b"d$\t|", b"e\t;"), True),
         ("fall through only", rules(b"a\t|", b"b\t|"), True),
         ("unbalanced action braces", rules(b"a\t{ { {", b"b\t;"), False),
         ("extra action brace", rules(b"a\t{ } }", b"b\t;"), False),
@@ -341,33 +344,53 @@ def mutate(text, rng, safe):
     return b"\n".join(lines)
 
 
-def random_pattern(rng, depth=0):
-    """A random pattern of the rule syntax, now and then with a stray or broken token; never a
-    blank, a quote left open or a backslash at its end, so the action after it stays its own."""
+def random_pattern(rng, clean, depth=0):
+    """A random pattern of the rule syntax; unless clean, now and then with a stray or broken
+    token. Never a blank, a quote left open or a backslash at its end, so the action after it
+    stays its own."""
     atoms = [b"a", b"b", b"x", b"0", b".", b"[a-c]", b"[^a]", b"[xy0-9]", b'"ab"', b"\\n",
-             b"\\t", b"\\0101", b"{D}", b"{E}", b"[]", b"\\.", b"(", b")", b"|", b"{2", b"[z-a]",
-             b"\\\\", b"\\0", b"\xe9", b"]"]
+             b"\\t", b"\\0101", b"{D}", b"{E}", b"{G}"]
+    broken = [b"{H}", b"[]", b"\\.", b"(", b")", b"|", b"{2", b"[z-a]", b"\\\\", b"\\0", b"\xe9",
+              b"]"]
     if depth > 3 or rng.random() < 0.3:
-        return rng.choice(atoms[:14] if rng.random() < 0.9 else atoms)
-    parts = [random_pattern(rng, depth + 1) for _ in range(rng.randint(1, 3))]
+        return rng.choice(atoms if clean or rng.random() < 0.9 else broken)
+    parts = [random_pattern(rng, clean, depth + 1) for _ in range(rng.randint(1, 3))]
     text = b"|".join(parts) if rng.random() < 0.3 else b"".join(parts)
     if rng.random() < 0.5:
         text = b"(" + text + b")"
     if rng.random() < 0.4:
-        text += rng.choice([b"*", b"+", b"?", b"{2}", b"{1,3}", b"{2,}", b"{0}", b"{3,1}"])
+        counts = [b"*", b"+", b"?", b"{2}", b"{1,3}", b"{2,}"]
+        text += rng.choice(counts if clean else counts + [b"{0}", b"{3,1}"])
     return text
 
 
 def random_spec(rng):
-    section1 = b"D [0-9]\n%s A B\n%x X\n"
-    lines = []
+    """Random rules over every pattern form, prefix, trailing context and action form, with
+    the section-1 pieces the scanner copies; most of them free of errors, so that they reach
+    the tables."""
+    clean = rng.random() < 0.7
+    section1 = b"D [0-9]\nE {D}+\nF [a-z]{2}\nG ({E}|{F})\n%s A B\n%x X\n" + b"".join(
+        rng.sample([b"%%{\nint seen_%d;\n%%}\n" % rng.randrange(99), b"#define Z 1\n",
+                    b"/* a comment\n * on two lines */\n", b" int other;\n", b"%s C\n"],
+                   rng.randint(0, 3)))
+    lines = [rng.choice([b"", b"/* before the first rule */", b"  /* indented */"])]
     for _ in range(rng.randint(1, 12)):
-        prefix = rng.choice([b"", b"", b"^", b"<A>", b"<X,B>", b"<X>^", b"<Q>"])
-        suffix = rng.choice([b"", b"", b"", b"$", b"/b", b"/x+", b"/(a|bc)"])
+        prefixes = [b"", b"", b"^", b"<A>", b"<X,B>", b"<X>^", b"<INITIAL,X>"]
+        suffixes = [b"", b"", b"", b"$", b"/b", b"/(a|bc)"]
+        prefix = rng.choice(prefixes if clean else prefixes + [b"<Q>", b"<C>"])
+        suffix = rng.choice(suffixes if clean else suffixes + [b"/x+"])
+        # Long nested patterns can make DFAs of a hundred thousand states, whose packing (with
+        # -c above all) takes minutes: a speed matter, kept out of this test.
+        pattern = random_pattern(rng, clean)
+        while len(pattern) > 30:
+            pattern = random_pattern(rng, clean)
+        if clean and suffix[:1] == b"/" and rng.random() < 0.7:
+            pattern = b"ab"  # a fixed-length head, which a variable trailing part needs
         action = rng.choice([b";", b"{ }", b"{ if (yyleng) { } }", b"|", b"%{\n;\n%}"])
-        lines.append(prefix + random_pattern(rng) + suffix + b"\t" + action)
+        lines.append(prefix + pattern + suffix + b"\t" + action)
     lines.append(b"\\n\t;")
-    return rules(*lines, section1=section1)
+    return rules(*lines, section1=section1,
+                 section3=rng.choice([b"", b"int helper(void) { return 0; }\n"]))
 
 
 SOUP = [b"a", b"b", b"xyz", b"0", b"9", b"A", b"INITIAL", b"S", b"X", b"<", b">", b",", b"{",
@@ -650,9 +673,13 @@ def main():
                 save_case(case[0], case[1])
             if to_compile:
                 compile_jobs.append((case, to_compile))
-        # An even spread of the accepted cases, the same ones on every run.
-        step = max(1, len(compile_jobs) // COMPILE_LIMIT) if COMPILE_LIMIT else 0
-        sample = compile_jobs[::step][:COMPILE_LIMIT] if step else []
+        # Every built case, each made for one behaviour, and an even spread of the others, the
+        # same ones on every run.
+        built = {name for name, _, _ in built_cases()}
+        sample = [job for job in compile_jobs if job[0][0] in built]
+        others = [job for job in compile_jobs if job[0][0] not in built]
+        step = max(1, len(others) // COMPILE_LIMIT) if COMPILE_LIMIT else 0
+        sample += others[::step][:COMPILE_LIMIT] if step else []
         compiled = list(pool.map(lambda job: compile_output(job[1][1]), sample))
         for (case, (options, _)), error in zip(sample, compiled):
             if error:

@@ -238,6 +238,8 @@ void reset_parse_state() {
     class_last_char = 0;
     any_char_class = 0;
     any_char_class_made = false;
+    previous_case_runs_on = false;
+    action_falls_through = false;
 }
 
 // A Shell sort, in place, of the class's characters; the gap starts at half the count.
@@ -264,6 +266,13 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     case 9:
     case 10: install_start_condition(name_buffer, declaring_exclusive); break;
     case 11: syntax_error("bad start condition list"); break;
+    case 12:
+        // The rule line is over, so its "|" action, if it had one, has been read: whether the
+        // rule was completed before or after the scanner met the "|", the next rule's case is
+        // the one entered from it.
+        previous_case_runs_on = action_falls_through;
+        action_falls_through = false;
+        break;
     case 14: reset_rule_state(); break;
     case 15: finish_rule(v[1], v[2], false, false); break;
     case 16: finish_rule(v[2], v[3], true, false); break;

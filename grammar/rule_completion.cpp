@@ -11,10 +11,9 @@
 
 int32_t rule_count;
 
-namespace {
-
-// The rule completed last has the action "|", so its case runs on into the next rule's.
 bool previous_case_runs_on;
+
+namespace {
 
 // The matched text is cut back to the head: counted from the start of the match when the head
 // has a fixed length, else backed up by the fixed length of the trailing part. The full-table
@@ -37,14 +36,11 @@ void write_trailing_context_code(int32_t head, int32_t trail) {
 
 void complete_rule(int32_t machine, int32_t head, int32_t trail) {
     int32_t rule = ++rule_count;
-    // The scanner reads a rule's "|" action before the rule is completed, so the flag it sets
-    // belongs to this rule and tells the next one that it is entered from this case.
-    bool entered_from_previous = rule > 1 && previous_case_runs_on;
-    previous_case_runs_on = action_falls_through;
-    action_falls_through = false;
-    // The comment tells the C compiler that running on is meant; the trailing-context code must
-    // then run only for this rule's own match, or it would cut the previous rule's text to this
-    // rule's head.
+    // After a "|" action the previous case runs on into this one. The comment tells the C
+    // compiler that this is meant; this rule's trailing-context code must then run only for its
+    // own match, or it would cut the previous rule's text to this rule's head.
+    bool entered_from_previous = previous_case_runs_on;
+    previous_case_runs_on = false;
     if (entered_from_previous)
         std::fputs("\t/* fall through */\n", action_file);
     std::fprintf(action_file, "case %d:\n", rule);

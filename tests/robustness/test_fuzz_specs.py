@@ -200,6 +200,10 @@ def built_cases():
         ("self reference", rules(b"{A}\t;", section1=b"A {A}\n"), True),
         ("growing self reference", rules(b"{A}\t;", section1=b"A ({A}|x)\n"), True),
         ("mutual reference", rules(b"{A}\t;", section1=b"A {B}\nB {A}\n"), True),
+        # The definition pushed back in front of a token at the front of the buffer moves the
+        # buffer's contents to its top; the input has already ended, and must not be read again.
+        ("end of input after a push-back", b"D abcdefghij\n%%\n" + b"a\t;\n" * 124 + b"{D}",
+         False),
         ("definition chain", rules(b"{D9}\t;", section1=b"D0 ab\n" + b"".join(
             b"D%d {D%d}{D%d}\n" % (i, i - 1, i - 1) for i in range(1, 10))), True),
         ("name defined twice", rules(b"{D}\t;", section1=b"D a\nD b\n"), True),

@@ -121,6 +121,10 @@ bool refill() {
         if (n >= SCAN_READ_SIZE - 1)
             fail_scanner("qarn input buffer overflowed");
         scan_pos = buffer_end;
+        // A push-back can leave the buffer filled past its middle after the input has ended;
+        // the input is not read again then.
+        if (end_of_input_seen)
+            return false;
         return read_input();
     }
     if (end_of_input_seen)

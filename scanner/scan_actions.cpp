@@ -38,7 +38,26 @@ void copy_token(FILE *stream) {
     std::fwrite(token_text, 1, static_cast<size_t>(token_length), stream);
 }
 
-// A byte above 127 in sections 1 and 2 is reported with the line it is on and replaced by the
+// C code, comments and actions are copied as they are, so any byte may stand in them (UTF-8 in
+// a comment or a string, say). Anywhere else in sections 1 and 2 a byte above 127 would become
+// a pattern character or part of a name. A text given back from a copy, as the prolog's last
+// line gives back the first character of the first rule, is checked when it is read again.
+bool copies_text_as_is(int32_t rule) {
+    switch ((start_state - 1) / 2) {
+    case DEF_CODE_BLOCK:
+    case DEF_COMMENT:
+    case RULES_PROLOG:
+    case RULES_COMMENT:
+    case ACTION_TEXT:
+    case BLOCK_ACTION:
+    case COMMENT_IN_ACTION:
+    case STRING_IN_ACTION: return true;
+    case INITIAL: return rule == 1 || rule == 2 || rule == 3; // code lines, comment start
+    default: return false;
+    }
+}
+
+// A byte above 127 that is not copied is reported with the line it is on and replaced by the
 // delete character, so that no later step uses it as a character code or table index, and a
 // give-back that rescans it does not report it twice.
 void refuse_high_bytes() {
@@ -210,8 +229,9 @@ int32_t copy_section_3() {
 } // namespace
 
 int32_t run_rule_action(int32_t rule) {
-    // The "%%" line that ends section 2 and section 3 itself reach the generated file as they are.
-    if (rule != 0 && rule != 42 && rule != 99)
+    // The "%%" line that ends section 2 and section 3 itself reach the generated file as they are,
+    // and so do code, comments and actions.
+    if (rule != 0 && rule != 42 && rule != 99 && !copies_text_as_is(rule))
         refuse_high_bytes();
     switch (rule) {
     case 0: return 0;

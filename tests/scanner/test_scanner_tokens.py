@@ -79,10 +79,9 @@ CASES = [
      "@foo bar\n%s A\n%%\n",
      "Syntax error at line 1:  illegal character\n'foo bar\n'%s 'A'\n"
      "Syntax error at line 3:  unknown error processing section 1\n%%\n1\tEnd Marker"),
-    ("byte above 127 is reported on its line",
+    ("byte above 127 is copied in a comment and reported in a pattern on its line",
      "/* caf\xe9 */\n%%\n\"\xe9\"\n",
-     "Syntax error at line 1:  character above 127 not allowed\n%%\n"
-     "1\t\"Syntax error at line 3:  character above 127 not allowed\n^@\"\n2\tEnd Marker"),
+     "%%\n1\t\"Syntax error at line 3:  character above 127 not allowed\n^@\"\n2\tEnd Marker"),
     ("byte above 127 at the start of the line after a newline in the same token",
      "%%\n\xe9\n",
      "%%\nSyntax error at line 2:  character above 127 not allowed\n1\t^@\n2\tEnd Marker"),

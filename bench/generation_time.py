@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import specs  # noqa: E402
+import rule_sets  # noqa: E402
 
 qarn = os.path.abspath(sys.argv[1])
 form = sys.argv[2:]
@@ -31,9 +31,9 @@ def best_time(command, cwd, repeat=3):
     return best, r.stderr
 
 
-cases = [(f"keywords {n}", specs.keyword_spec(n)) for n in (100, 300, 1000, 3000)]
-cases.append(("C-like tokens", specs.c_like_spec()))
-cases += [(f"(a|b)*a(a|b){{{n}}}", specs.doubling_spec(n)) for n in (4, 6, 8, 10, 12, 14)]
+cases = [(f"keywords {n}", rule_sets.keyword_spec(n)) for n in (100, 300, 1000, 3000)]
+cases.append(("C-like tokens", rule_sets.c_like_spec()))
+cases += [(f"(a|b)*a(a|b){{{n}}}", rule_sets.doubling_spec(n)) for n in (4, 6, 8, 10, 12, 14)]
 
 print(f"qarn {' '.join(form) or '(default tables)'}: best of 3 runs each")
 print(f"{'specification':<20} {'DFA states':>10} {'qarn s':>9} {'cc -O2 s':>9} "

@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import specs  # noqa: E402
+import rule_sets  # noqa: E402
 
 qarn = os.path.abspath(sys.argv[1])
 megabytes = int(sys.argv[2]) if len(sys.argv) > 2 else 32
@@ -50,10 +50,10 @@ def best_run(program, input_path, repeat=3):
 with tempfile.TemporaryDirectory() as work:
     input_path = os.path.join(work, "input.c")
     with open(input_path, "wb") as f:
-        f.write(specs.c_like_text(megabytes << 20))
+        f.write(rule_sets.c_like_text(megabytes << 20))
     size_mb = os.path.getsize(input_path) / (1 << 20)
     with open(os.path.join(work, "spec.l"), "w") as f:
-        f.write(specs.c_like_spec())
+        f.write(rule_sets.c_like_spec())
     with open(os.path.join(work, "readloop.c"), "w") as f:
         f.write(READ_LOOP)
     subprocess.run(["cc", "-O2", "-o", "readloop", "readloop.c"], cwd=work, check=True)

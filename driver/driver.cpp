@@ -67,7 +67,10 @@ void take_compression_letters(const char *letters, bool &c_seen) {
 void take_option_letters(const char *argument, bool &c_seen) {
     for (const char *p = argument + 1; *p != '\0'; ++p) {
         switch (*p) {
-        case 'F': opt_full_speed = true, opt_use_ecs = opt_use_meta_ecs = false; break;
+        case 'F':
+            opt_full_speed = true;
+            opt_use_ecs = opt_use_meta_ecs = false;
+            break;
         case 'I': opt_interactive = true; break;
         case 'L': opt_line_directives = false; break;
         case 'T': opt_trace = true; break;
@@ -77,7 +80,10 @@ void take_option_letters(const char *argument, bool &c_seen) {
         case 's': opt_no_default = true; break;
         case 't': opt_to_stdout = true; break;
         case 'v': opt_stats = true; break;
-        case 'f': opt_full_table = true, opt_use_ecs = opt_use_meta_ecs = false; break;
+        case 'f':
+            opt_full_table = true;
+            opt_use_ecs = opt_use_meta_ecs = false;
+            break;
         case 'S':
             if (p != argument + 1)
                 fatal_error("-S flag must be given separately");

@@ -1,6 +1,6 @@
 // Driver: the command line and the four files of a run. process_command_line sets the option
-// flags, checks their combinations, opens "lexyy.c", the specification, the skeleton and the
-// temporary action file, gives every counter its starting value and allocates the first
+// flags, checks their combinations, opens the output file, the specification, the skeleton and
+// the temporary action file, gives every counter its starting value and allocates the first
 // generation of every store. The program entry (main.cpp) then runs the phases in order.
 #include "driver/driver.h"
 
@@ -11,6 +11,7 @@
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
+#include "driver/driver_internal.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
@@ -21,6 +22,7 @@ bool opt_case_fold, opt_debug, opt_trace, opt_stats, opt_no_default, opt_line_di
 bool opt_reject, opt_to_stdout;
 
 const char *skeleton_path;
+const char *output_file_name;
 const char *input_file_name;
 FILE *input_file;
 FILE *scanner_output;
@@ -40,6 +42,7 @@ void set_default_options() {
     opt_line_directives = true;
     syntax_error_seen = false;
     skeleton_path = nullptr;
+    output_file_name = nullptr;
 }
 
 // The letters of one -c argument after the "c". The first -c of a command line starts from no
@@ -65,6 +68,10 @@ void take_compression_letters(const char *letters, bool &c_seen) {
 
 // The letters of one option argument; returns when the argument is used up.
 void take_option_letters(const char *argument, bool &c_seen) {
+    if (std::strcmp(argument, "--help") == 0)
+        exit_with_usage();
+    if (std::strcmp(argument, "--version") == 0)
+        exit_with_version();
     for (const char *p = argument + 1; *p != '\0'; ++p) {
         switch (*p) {
         case 'F':
@@ -89,6 +96,13 @@ void take_option_letters(const char *argument, bool &c_seen) {
                 fatal_error("-S flag must be given separately");
             skeleton_path = p + 1;
             return;
+        case 'o':
+            if (p != argument + 1)
+                fatal_error("-o flag must be given separately");
+            if (p[1] == '\0')
+                fatal_error("-o flag needs a file name");
+            output_file_name = p + 1;
+            return;
         case 'c':
             if (p != argument + 1)
                 fatal_error("-c flag must be given separately");
@@ -109,11 +123,14 @@ void check_option_consistency() {
         fatal_error("reject (-r) cannot be used with -f or -F");
     if (opt_full_table && opt_full_speed)
         fatal_error("full table and -F are mutually exclusive");
+    if (opt_to_stdout && output_file_name != nullptr)
+        fatal_error("-o and -t are mutually exclusive");
 }
 
 // The skeleton under its own name, else in the directory named by QARNPATH, or by INIT only
-// when QARNPATH is not set.
-void open_skeleton() {
+// when QARNPATH is not set; when neither is set, qarn's own skeleton in its installation (a
+// skeleton named by -S is the user's own, and is not looked for there).
+void open_skeleton(bool skeleton_given) {
     skeleton_file = std::fopen(skeleton_path, "r");
     if (skeleton_file != nullptr)
         return;
@@ -126,6 +143,14 @@ void open_skeleton() {
         std::snprintf(joined, length, "%s/%s", directory, skeleton_path);
         skeleton_file = std::fopen(joined, "r");
         std::free(joined);
+    } else if (!skeleton_given) {
+        char places[4096];
+        skeleton_file = open_installed_skeleton(skeleton_path, places, sizeof places);
+        if (skeleton_file == nullptr) {
+            std::fprintf(stderr, "qarn: can't open skeleton file %s\n", skeleton_path);
+            std::fprintf(stderr, "qarn: looked in the current directory and in %s\n", places);
+            terminate_run(1);
+        }
     }
     if (skeleton_file == nullptr)
         fatal_error_str("can't open skeleton file %s", skeleton_path);
@@ -181,15 +206,18 @@ void process_command_line(int argc, char **argv) {
     for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg)
         take_option_letters(argv[arg], c_seen);
     check_option_consistency();
+    bool skeleton_given = skeleton_path != nullptr;
     if (skeleton_path == nullptr)
         skeleton_path = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
+    if (output_file_name == nullptr)
+        output_file_name = "lexyy.c";
 
     if (opt_to_stdout) {
         scanner_output = stdout;
     } else {
-        scanner_output = std::fopen("lexyy.c", "w");
+        scanner_output = std::fopen(output_file_name, "w");
         if (scanner_output == nullptr)
-            fatal_error("could not create lexyy.c");
+            fatal_error_str("could not create %s", output_file_name);
     }
 
     int file_count = argc - arg;
@@ -208,7 +236,7 @@ void process_command_line(int argc, char **argv) {
     num_classes = 0;
     sc_count = 0;
     start_time = make_time_stamp();
-    open_skeleton();
+    open_skeleton(skeleton_given);
     open_action_file();
     set_starting_values();
     allocate_initial_arrays();

@@ -24,6 +24,9 @@ extern bool opt_to_stdout;       // -t: generated scanner on standard output
 // Run streams. input_file_name is null when the specification comes from standard input;
 // input_file is the stream the specification scanner reads (by its descriptor).
 extern const char *skeleton_path;
+// The generated file: "lexyy.c", or the name given with -o. Both its creation and the line
+// directives that name the generated file read it; with -t it is not written.
+extern const char *output_file_name;
 extern const char *input_file_name;
 extern FILE *input_file;
 extern FILE *scanner_output;

@@ -39,8 +39,6 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as ske
         f.write("%%\n")
 
     # The skeleton: not in the current directory, found under QARNPATH, else under INIT.
-    r = run(["-t", spec], work, base_env, drop)
-    check("no skeleton", r.stderr == "qarn: can't open skeleton file skel.qrn\n", r.stderr)
     for variable in ("QARNPATH", "INIT"):
         r = run(["-t", "-x", spec], work, dict(base_env, **{variable: skels}), drop)
         check(f"{variable} options fail first", "unknown flag x" in r.stderr, r.stderr)

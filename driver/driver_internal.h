@@ -1,0 +1,17 @@
+// Driver internals shared by its files: the --help and --version texts (usage.cpp) and the
+// skeleton places of qarn's own installation (skeleton_places.cpp).
+#pragma once
+
+#include <cstdio>
+
+// Prints the usage text, one line per option, to standard output and exits with status 0
+// (1 when standard output cannot be written).
+[[noreturn]] void exit_with_usage();
+
+// Prints "qarn <version>" to standard output and exits like exit_with_usage.
+[[noreturn]] void exit_with_version();
+
+// Opens skeleton_name in the skeleton directories of qarn's installation, in their order, and
+// returns the stream, or null when it is in none of them; in that case it has written the
+// places it tried, separated by ", ", into places (cut to places_size).
+FILE *open_installed_skeleton(const char *skeleton_name, char *places, size_t places_size);

@@ -1,0 +1,54 @@
+// The --help and --version texts. Every option of the command line has its line in the usage
+// text; the version comes from the project version in CMakeLists.txt, through build_config.h.
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/build_config.h"
+#include "driver/driver_internal.h"
+
+namespace {
+
+constexpr const char *USAGE_TEXT =
+    "usage: qarn [options] [file]\n"
+    "Writes lexyy.c, a table-driven C scanner for the specification in file\n"
+    "(standard input when no file is given).\n"
+    "\n"
+    "  -c[efmF]    table compression: -c alone packs rows with no classes; e adds\n"
+    "              equivalence classes, m meta-equivalence classes (the default is\n"
+    "              -cem); f and F are -f and -F\n"
+    "  -f          full transition table (fast, large)\n"
+    "  -F          full-speed tables (fastest, larger)\n"
+    "  -i          case-insensitive scanner\n"
+    "  -r          enable REJECT (compressed tables only)\n"
+    "  -I          interactive scanner (compressed tables only)\n"
+    "  -s          no default rule: unmatched input stops the scanner\n"
+    "  -d          debug scanner: reports every rule matched on standard error\n"
+    "  -t          write the scanner to standard output\n"
+    "  -o<file>    write the scanner to file instead of lexyy.c\n"
+    "  -L          no # line directives\n"
+    "  -S<path>    skeleton file to use\n"
+    "  -v          table statistics on standard error\n"
+    "  -T          traces of tokens, NFA, DFA and class maps on standard error\n"
+    "  --help      this text\n"
+    "  --version   qarn's name and version\n"
+    "\n"
+    "The skeletons are looked for in the current directory, then in $QARNPATH (or\n"
+    "$INIT when that is unset); when neither is set, in qarn's own installation.\n";
+
+// A help text that could not be written (a full disk, a closed pipe) is a failure.
+[[noreturn]] void exit_after_writing() {
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    std::exit(written ? 0 : 1);
+}
+
+} // namespace
+
+void exit_with_usage() {
+    std::fputs(USAGE_TEXT, stdout);
+    exit_after_writing();
+}
+
+void exit_with_version() {
+    std::printf("qarn %s\n", QARN_VERSION);
+    exit_after_writing();
+}

@@ -1,5 +1,5 @@
-// The actions of the specification scanner's rules (scanner.l), as one switch on the rule number
-// that the engine matched: the tokens for the parser, the copies of section-1 code to the
+// The actions of the specification scanner's rules (scanner.l), as one switch on the tag of the
+// rule that the engine matched: the tokens for the parser, the copies of section-1 code to the
 // generated file and of the section-2 prolog and actions to the action file, name definitions,
 // {name} expansion by push-back, class texts found again, and the copy of section 3.
 // Owns token_value, name_buffer, line_number, section_number and the action state of scanner.h.
@@ -42,7 +42,7 @@ void copy_token(FILE *stream) {
 // a comment or a string, say). Anywhere else in sections 1 and 2 a byte above 127 would become
 // a pattern character or part of a name. A text given back from a copy, as the prolog's last
 // line gives back the first character of the first rule, is checked when it is read again.
-bool copies_text_as_is(int32_t rule) {
+bool copies_text_as_is(scan_action action) {
     switch ((start_state - 1) / 2) {
     case DEF_CODE_BLOCK:
     case DEF_COMMENT:
@@ -52,7 +52,8 @@ bool copies_text_as_is(int32_t rule) {
     case BLOCK_ACTION:
     case COMMENT_IN_ACTION:
     case STRING_IN_ACTION: return true;
-    case INITIAL: return rule == 1 || rule == 2 || rule == 3; // code lines, comment start
+    case INITIAL: // code lines, comment start
+        return action == scan_action::COPY_CODE_LINE || action == scan_action::BEGIN_DEF_COMMENT;
     default: return false;
     }
 }
@@ -228,237 +229,200 @@ int32_t copy_section_3() {
 
 } // namespace
 
-int32_t run_rule_action(int32_t rule) {
+int32_t run_rule_action(scan_action action) {
+    using enum scan_action;
     // The "%%" line that ends section 2 and section 3 itself reach the generated file as they are,
     // and so do code, comments and actions.
-    if (rule != 0 && rule != 42 && rule != 99 && !copies_text_as_is(rule))
+    if (action != END_OF_INPUT && action != SECTION_3_START && action != COPY_SECTION_3 &&
+        !copies_text_as_is(action))
         refuse_high_bytes();
-    switch (rule) {
-    case 0: return 0;
+    switch (action) {
+    case END_OF_INPUT: return 0;
 
-    // INITIAL: section 1.
-    case 1:
-    case 2: return copy_token_line(scanner_output);
-    case 3: return copy_token_then(scanner_output, DEF_COMMENT);
-    case 4: return SCDECL;
-    case 5: return XSCDECL;
-    case 6:
+    // Section 1.
+    case COPY_CODE_LINE: return copy_token_line(scanner_output);
+    case COPY_CODE: copy_token(scanner_output); return NO_TOKEN;
+    case BEGIN_DEF_COMMENT: return copy_token_then(scanner_output, DEF_COMMENT);
+    case END_DEF_COMMENT: return copy_token_then(scanner_output, INITIAL);
+    case END_DEF_COMMENT_LINE: ++line_number; return copy_token_then(scanner_output, INITIAL);
+    case START_DECLARATION: return SCDECL;
+    case EXCLUSIVE_DECLARATION: return XSCDECL;
+    case CODE_BLOCK_START:
         ++line_number;
         write_line_directive(scanner_output);
         begin_condition(DEF_CODE_BLOCK);
         return NO_TOKEN;
-    case 7: return WHITESPACE;
-    case 8:
+    case CODE_BLOCK_END:
+        ++line_number;
+        begin_condition(INITIAL);
+        return NO_TOKEN;
+    case WHITESPACE_TOKEN: return WHITESPACE;
+    case SECTION_2_START:
         section_number = 2;
         write_line_directive(scanner_output);
         begin_condition(RULES_PROLOG);
         return SECTEND;
-    case 9:
+    case OLD_STYLE_COMMAND:
         std::fprintf(stderr, "old-style lex command at line %d ignored:\n\t%s",
                      static_cast<int>(line_number), token_text);
         ++line_number;
         return NO_TOKEN;
-    case 10:
+    case NAME_TOKEN: take_name(); return NAME;
+    case EMPTY_LINE: ++line_number; return NO_TOKEN;
+    case NEWLINE_TOKEN: ++line_number; return '\n';
+    case ILLEGAL_CHARACTER:
+        syntax_error("illegal character");
+        begin_condition(SKIP_LINE);
+        return NO_TOKEN;
+    // The rest of a line after an illegal character, delivered as a NAME.
+    case REST_OF_BAD_LINE:
+        ++line_number;
+        begin_condition(INITIAL);
+        copy_to_name_buffer(token_text, token_length);
+        return NAME;
+
+    // Name definitions.
+    case DEFINITION_NAME:
         take_name();
         definition_has_text = false;
         begin_condition(DEF_BODY);
         return NO_TOKEN;
-    case 11: take_name(); return NAME;
-    case 12: ++line_number; return NO_TOKEN;
-    case 13: ++line_number; return '\n';
-    case 14:
-        syntax_error("illegal character");
-        begin_condition(SKIP_LINE);
-        return NO_TOKEN;
-
-    // DEF_COMMENT: a comment that began a section-1 line.
-    case 15: return copy_token_then(scanner_output, INITIAL);
-    case 16: ++line_number; return copy_token_then(scanner_output, INITIAL);
-    case 17:
-    case 18: copy_token(scanner_output); return NO_TOKEN;
-    case 19: return copy_token_line(scanner_output);
-
-    // DEF_CODE_BLOCK: a %{ ... %} block of section 1.
-    case 20:
-        ++line_number;
-        begin_condition(INITIAL);
-        return NO_TOKEN;
-    case 21: return copy_token_line(scanner_output);
-
-    // DEF_BODY: the rest of a name-definition line.
-    case 22: return NO_TOKEN;
-    case 23: take_definition(); return NO_TOKEN;
-    case 24:
+    case DEFINITION_BLANKS: return NO_TOKEN;
+    case DEFINITION_TEXT: take_definition(); return NO_TOKEN;
+    case DEFINITION_END:
         if (!definition_has_text)
             syntax_error("incomplete name definition");
         begin_condition(INITIAL);
         ++line_number;
         return NO_TOKEN;
 
-    // SKIP_LINE: the rest of a line after an illegal character, delivered as a NAME.
-    case 25:
-        ++line_number;
-        begin_condition(INITIAL);
-        copy_to_name_buffer(token_text, token_length);
-        return NAME;
-
-    // RULES_PROLOG: the lines before the first rule, ended by the prolog marker.
-    case 26:
+    // The lines before the first rule, ended by the prolog marker.
+    case PROLOG_END:
         give_back(token_length - 1);
         ++line_number;
         copy_token(action_file);
         std::fprintf(action_file, "%%%% end of prolog\n");
         begin_condition(RULES);
         return NO_TOKEN;
-    case 27: return copy_token_line(action_file);
 
-    // RULES: patterns and what lies between rules.
-    case 28: ++line_number; return NO_TOKEN;
-    case 29:
+    // Patterns and what lies between rules.
+    case MISPLACED_CODE:
         syntax_error("indented code found outside of action");
         ++line_number;
         return NO_TOKEN;
-    case 30: begin_condition(SC_LIST); return '<';
-    case 31: return '^';
-    case 32: begin_condition(QUOTED_STRING); return '"';
-    case 33:
+    case SC_LIST_START: begin_condition(SC_LIST); return '<';
+    case CARET: return '^';
+    case QUOTE_START: begin_condition(QUOTED_STRING); return '"';
+    case REPEAT_START:
         give_back(1);
         begin_condition(REPEAT_COUNT);
         return '{';
-    case 34: begin_condition(BAD_BRACE); return NO_TOKEN;
-    case 35: give_back(1); return '$';
-    case 36:
+    case BAD_BRACE_START: begin_condition(BAD_BRACE); return NO_TOKEN;
+    case DOLLAR: give_back(1); return '$';
+    case BLOCK_ACTION_START:
         action_brace_depth = 1;
         begin_condition(BLOCK_ACTION);
         return '\n';
-    case 37:
+    case SHARED_ACTION:
         action_falls_through = true;
         ++line_number;
         return '\n';
-    case 38: return copy_token_then(action_file, RULES_COMMENT);
-    case 39: return start_action();
-    case 40: give_back(token_length - 1); return start_action();
-    case 42:
+    case BEGIN_RULES_COMMENT: return copy_token_then(action_file, RULES_COMMENT);
+    case END_RULES_COMMENT: return copy_token_then(action_file, RULES);
+    case END_RULES_COMMENT_LINE: ++line_number; return copy_token_then(action_file, RULES);
+    case ACTION_START: return start_action();
+    case ACTION_START_AT_NEWLINE: give_back(token_length - 1); return start_action();
+    case SECTION_3_START:
         give_back(1);
         section_number = 3;
         begin_condition(USER_CODE);
         return -1;
-    case 43: return take_class_text();
-    case 44: expand_name(); return NO_TOKEN;
-    case 45: return static_cast<unsigned char>(token_text[0]);
-    case 46: return return_char(static_cast<unsigned char>(token_text[0]));
+    case CLASS_TEXT: return take_class_text();
+    case NAME_EXPANSION: expand_name(); return NO_TOKEN;
+    case OPERATOR: return static_cast<unsigned char>(token_text[0]);
+    case CHAR_TOKEN: return return_char(static_cast<unsigned char>(token_text[0]));
+    case ESCAPE: return return_char(escape_value(token_text));
 
-    // SC_LIST and CARET_AFTER_LIST: a rule's start-condition prefix.
-    case 48: return ',';
-    case 49: begin_condition(RULES); return '>';
-    case 50:
+    // A rule's start-condition prefix.
+    case COMMA: return ',';
+    case SC_LIST_END: begin_condition(RULES); return '>';
+    case SC_LIST_END_BEFORE_CARET:
         give_back(1);
         begin_condition(CARET_AFTER_LIST);
         return '>';
-    case 51: take_name(); return NAME;
-    case 52: syntax_error("bad start condition name"); return NO_TOKEN;
-    case 53: begin_condition(RULES); return '^';
+    case BAD_SC_NAME: syntax_error("bad start condition name"); return NO_TOKEN;
+    case LIST_CARET: begin_condition(RULES); return '^';
 
-    // QUOTED_STRING.
-    case 54: return return_char(static_cast<unsigned char>(token_text[0]));
-    case 55: begin_condition(RULES); return '"';
-    case 56:
+    // Quoted strings.
+    case QUOTE_END: begin_condition(RULES); return '"';
+    case MISSING_QUOTE:
         syntax_error("missing quote");
         begin_condition(RULES);
         ++line_number;
         return '"';
 
-    // CLASS_START and CLASS_BODY: a bracketed class read character by character.
-    case 57:
+    // A bracketed class read character by character.
+    case CLASS_NEGATION:
         give_back(1);
         begin_condition(CLASS_BODY);
         return '^';
-    case 58: give_back(1); return '^';
-    case 59: begin_condition(CLASS_BODY); return return_char('-');
-    case 60:
+    case CLASS_NEGATION_BEFORE_DASH: give_back(1); return '^';
+    case CLASS_FIRST_DASH: begin_condition(CLASS_BODY); return return_char('-');
+    case CLASS_FIRST_CHAR:
         begin_condition(CLASS_BODY);
         return return_char(static_cast<unsigned char>(token_text[0]));
-    case 61: give_back(1); return '-';
-    case 62: return return_char(static_cast<unsigned char>(token_text[0]));
-    case 63: begin_condition(RULES); return ']';
-
-    // REPEAT_COUNT and BAD_BRACE.
-    case 64: return take_repeat_count();
-    case 65: return ',';
-    case 66: begin_condition(RULES); return '}';
-    case 67:
-        syntax_error("bad character inside {}'s");
-        begin_condition(RULES);
-        return '}';
-    case 68:
-        syntax_error("missing }");
-        begin_condition(RULES);
-        ++line_number;
-        return '}';
-    case 69:
-        syntax_error("bad name in {}'s");
-        begin_condition(RULES);
-        return NO_TOKEN;
-    case 70:
-        syntax_error("missing }");
-        ++line_number;
-        begin_condition(RULES);
-        return NO_TOKEN;
-
-    // BLOCK_ACTION: an action written as a %{ ... %} block; braces are not counted in it.
-    case 71: action_brace_depth = 0; return NO_TOKEN;
-    case 72: copy_token(action_file); return NO_TOKEN;
-    case 73: end_action_line(); return NO_TOKEN;
-
-    // ACTION_TEXT: an action after its pattern, up to a newline at balanced braces.
-    case 74:
-        copy_token(action_file);
-        ++action_brace_depth;
-        return NO_TOKEN;
-    case 75:
-        copy_token(action_file);
-        --action_brace_depth;
-        return NO_TOKEN;
-    case 76:
-    case 78:
-    case 81: copy_token(action_file); return NO_TOKEN;
-    case 77: return copy_token_then(action_file, COMMENT_IN_ACTION);
-    case 79: return copy_token_then(action_file, STRING_IN_ACTION);
-    case 80: end_action_line(); return NO_TOKEN;
-
-    // COMMENT_IN_ACTION.
-    case 82: return copy_token_then(action_file, ACTION_TEXT);
-    case 83:
-    case 84: copy_token(action_file); return NO_TOKEN;
-    case 85: return copy_token_line(action_file);
-
-    // RULES_COMMENT: a comment that began a section-2 line outside any action.
-    case 87: return copy_token_then(action_file, RULES);
-    case 88: ++line_number; return copy_token_then(action_file, RULES);
-    case 89:
-    case 90: copy_token(action_file); return NO_TOKEN;
-    case 91: return copy_token_line(action_file);
-
-    // STRING_IN_ACTION.
-    case 92:
-    case 93:
-    case 96: copy_token(action_file); return NO_TOKEN;
-    case 94: return copy_token_line(action_file);
-    case 95: return copy_token_then(action_file, ACTION_TEXT);
-
-    // Escapes, in patterns, strings and classes.
-    case 97: return return_char(escape_value(token_text));
-    case 98:
+    case CLASS_FIRST_ESCAPE:
         token_value = escape_value(token_text);
         begin_condition(CLASS_BODY);
         return CHAR;
+    case CLASS_RANGE_DASH: give_back(1); return '-';
+    case CLASS_END: begin_condition(RULES); return ']';
 
-    // USER_CODE: section 3.
-    case 99: return copy_section_3();
+    // Repetition counts and {name} references that are not names.
+    case REPEAT_NUMBER: return take_repeat_count();
+    case REPEAT_END: begin_condition(RULES); return '}';
+    case BAD_REPEAT_CHARACTER:
+        syntax_error("bad character inside {}'s");
+        begin_condition(RULES);
+        return '}';
+    case MISSING_REPEAT_BRACE:
+        syntax_error("missing }");
+        begin_condition(RULES);
+        ++line_number;
+        return '}';
+    case BAD_NAME_IN_BRACES:
+        syntax_error("bad name in {}'s");
+        begin_condition(RULES);
+        return NO_TOKEN;
+    case MISSING_NAME_BRACE:
+        syntax_error("missing }");
+        ++line_number;
+        begin_condition(RULES);
+        return NO_TOKEN;
+
+    // Actions: after their pattern up to a newline at balanced braces, or a %{ ... %} block, in
+    // which braces are not counted.
+    case COPY_ACTION: copy_token(action_file); return NO_TOKEN;
+    case COPY_ACTION_LINE: return copy_token_line(action_file);
+    case ACTION_NEWLINE: end_action_line(); return NO_TOKEN;
+    case BLOCK_ACTION_END: action_brace_depth = 0; return NO_TOKEN;
+    case OPEN_BRACE:
+        copy_token(action_file);
+        ++action_brace_depth;
+        return NO_TOKEN;
+    case CLOSE_BRACE:
+        copy_token(action_file);
+        --action_brace_depth;
+        return NO_TOKEN;
+    case BEGIN_COMMENT_IN_ACTION: return copy_token_then(action_file, COMMENT_IN_ACTION);
+    case BEGIN_STRING_IN_ACTION: return copy_token_then(action_file, STRING_IN_ACTION);
+    case BACK_TO_ACTION: return copy_token_then(action_file, ACTION_TEXT);
+
+    // Section 3.
+    case COPY_SECTION_3: return copy_section_3();
 
     // The default rule: a character that no rule of the start condition covers.
-    case 100: fail_scanner("qarn scanner jammed");
-
-    default: fail_scanner("fatal qarn scanner internal error");
+    case DEFAULT_RULE: fail_scanner("qarn scanner jammed");
     }
+    fail_scanner("fatal qarn scanner internal error");
 }

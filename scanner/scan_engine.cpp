@@ -37,7 +37,8 @@ constexpr int32_t table_size(const auto &table) {
 // The walk of match_token reads inside the tables only if every row lies inside nxt/chk for
 // every class, every default chain ends at the jam state (which owns every class, so its own
 // default is never taken), and every next state has an accepting entry that is a rule number
-// or 0: the start states, marked -2, are never entered by a transition.
+// or 0: the start states, marked -2, are never entered by a transition. Every rule number has
+// its action's tag in rule_action.
 constexpr bool tables_are_consistent() {
     constexpr int32_t last_state = table_size(base) - 1;
     constexpr int32_t highest_class = table_size(meta_table) - 1;
@@ -58,6 +59,9 @@ constexpr bool tables_are_consistent() {
             return false;
     for (uint8_t c : ec_table)
         if (c > highest_class)
+            return false;
+    for (int8_t rule : accept_table)
+        if (rule >= table_size(rule_action))
             return false;
     return true;
 }
@@ -132,14 +136,14 @@ bool refill() {
     return read_input();
 }
 
-// Finds the longest prefix of the input that a rule matches and returns the rule (0 at the end
-// of the input), with the token set. The states reached are recorded per position, so backing
-// up from the jam is a walk back to the last accepting one.
-int32_t match_token() {
+// Finds the longest prefix of the input that a rule matches and returns the rule's action
+// (END_OF_INPUT when the input has ended), with the token set. The states reached are recorded
+// per position, so backing up from the jam is a walk back to the last accepting one.
+scan_action match_token() {
     restore_held_char();
     // scan_pos is -1 when a token that a refill had moved to the front is given back whole (the
-    // newline of rule 40) or after the input ended behind an empty moved token. The character
-    // before is gone then; no rule of the conditions that can follow depends on it.
+    // newline of ACTION_START_AT_NEWLINE) or after the input ended behind an empty moved token.
+    // The character before is gone then; no rule of the conditions that can follow depends on it.
     bool at_line_start = scan_pos >= 0 && scan_buffer[scan_pos] == '\n';
     int32_t s = start_state + (at_line_start ? 1 : 0);
     token_start = scan_pos + 1;
@@ -167,7 +171,7 @@ int32_t match_token() {
     }
     if (input_ended && token_start > buffer_end) {
         set_token();
-        return 0;
+        return rule_action[0];
     }
     if (!input_ended)
         --scan_pos;
@@ -177,7 +181,7 @@ int32_t match_token() {
     if (scan_pos < token_start)
         fail_scanner("no match in qarn scanner - possible NULL in input");
     set_token();
-    return accept_table[state_buffer[scan_pos]];
+    return rule_action[accept_table[state_buffer[scan_pos]]];
 }
 
 } // namespace

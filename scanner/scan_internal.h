@@ -1,6 +1,7 @@
 // Between the specification scanner's engine (scan_engine.cpp) and its rule actions
 // (scan_actions.cpp): the twenty start conditions, the operations the actions use on the engine
-// (begin a condition, give back, push back) and the action dispatch the engine calls.
+// (begin a condition, give back, push back) and the action dispatch the engine calls, by the
+// action's tag.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,8 @@ void give_back(int32_t n);
 // once, without terminate_run: the engine's own failures and the jammed scanner.
 [[noreturn]] void fail_scanner(const char *message);
 
+// The rules' actions by name: scan_action, made by make_tables.py from the tags in scanner.l.
+#include "scanner/scan_action_names.inc"
+
 // Runs the action of a matched rule; returns the token to deliver, or NO_TOKEN.
-int32_t run_rule_action(int32_t rule);
+int32_t run_rule_action(scan_action action);

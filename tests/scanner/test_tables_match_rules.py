@@ -2,7 +2,8 @@
 at the start of a line and in the middle of one, and for many random inputs, walking the tables
 as the engine does must give the same token length and rule as a plain reference matcher over
 the rules of scanner.l (each rule's longest full match; the longest wins, the earliest rule on a
-tie; rule 100, the default, takes any one character)."""
+tie; the default rule, numbered after the last, takes any one character). The tables' map from
+rule number to action tag must give every rule the tag written before its comment."""
 import os
 import random
 import re
@@ -12,15 +13,15 @@ qarn, source_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
 rules_file = os.path.join(source_dir, "scanner", "scanner.l")
 tables_file = os.path.join(source_dir, "scanner", "scan_tables.inc")
 
-DEFAULT_RULE = 100
-
 
 def read_tables():
     text = open(tables_file).read()
     values = {m.group(1): int(m.group(2))
               for m in re.finditer(r"constexpr int32_t (\w+) = (-?\d+);", text)}
-    for m in re.finditer(r"constexpr \w+ (\w+)\[\d+\] = \{(.*?)\};", text, re.S):
+    for m in re.finditer(r"constexpr u?int\w+ (\w+)\[\d+\] = \{(.*?)\};", text, re.S):
         values[m.group(1)] = [int(v) for v in m.group(2).split(",") if v.strip()]
+    m = re.search(r"constexpr scan_action rule_action\[\d+\] = \{(.*?)\};", text, re.S)
+    values["rule_action"] = re.findall(r"scan_action::(\w+),", m.group(1))
     return values
 
 
@@ -56,7 +57,7 @@ def to_python_regex(pattern, definitions):
 
 
 def read_rules():
-    """(number, start conditions, at line start only, compiled regex) for every rule."""
+    """(number, start conditions, at line start only, compiled regex, tag) for every rule."""
     lines = open(rules_file).read().split("\n")
     sep = lines.index("%%")
     definitions, conditions = {}, ["INITIAL"]
@@ -70,15 +71,16 @@ def read_rules():
     for line in lines[sep + 1:]:
         if not line.strip():
             continue
-        m = re.match(r"<([A-Z_,]+)>(\^?)([^\t]+)\t", line)
+        m = re.match(r"<([A-Z_,]+)>(\^?)([^\t]+)\t(\w+)\t", line)
         regex = re.compile(to_python_regex(m.group(3), definitions))
-        rules.append((len(rules) + 1, m.group(1).split(","), m.group(2) == "^", regex))
+        rules.append((len(rules) + 1, m.group(1).split(","), m.group(2) == "^", regex,
+                      m.group(4)))
     return conditions, rules
 
 
 def reference_match(text, condition, at_line_start, rules):
     best_length, best_rule = 1, DEFAULT_RULE
-    for number, where, anchored, regex in rules:
+    for number, where, anchored, regex, _ in rules:
         if condition not in where or (anchored and not at_line_start):
             continue
         for length in range(len(text), best_length - 1, -1):
@@ -113,8 +115,13 @@ ALPHABET = ("  \t\n\n\naAsSxXtTrR_9%%{}[]^-\\\"'/**|+?.()<>,$#0" + chr(127) + ch
 
 tables = read_tables()
 conditions, rules = read_rules()
+DEFAULT_RULE = len(rules) + 1
 generator = random.Random(7)
 failures = []
+tags = ["END_OF_INPUT"] + [rule[4] for rule in rules] + ["DEFAULT_RULE"]
+if tables["rule_action"] != tags:
+    failures.append("rule_action maps the rules to %s, scanner.l tags them %s"
+                    % (tables["rule_action"], tags))
 for index, condition in enumerate(conditions):
     for at_line_start in (False, True):
         start = 2 * index + 1 + at_line_start

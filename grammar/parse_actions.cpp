@@ -1,4 +1,4 @@
-// The parser's semantic actions: one case per production of grammar_productions. They declare
+// The parser's semantic actions: one case per action named in the rows of grammar_productions. They declare
 // start conditions, build character classes and split the equivalence classes by them, build the
 // NFA machine of each rule with its trailing-context lengths, complete the rule and file it under
 // its start conditions, and add the default rule at the end. Owns the per-rule and per-class parser
@@ -256,76 +256,73 @@ void sort_class_characters(int32_t class_number) {
 }
 
 int32_t perform_semantic_action(int32_t production, const int32_t *v) {
-    int32_t value = grammar_productions[production].length > 0 ? v[1] : 0;
-    switch (production) {
-    case 1: add_default_rule(); break;
-    case 2: install_start_condition("INITIAL", false); break;
-    case 4: syntax_error("unknown error processing section 1"); break;
-    case 7: declaring_exclusive = false; break;
-    case 8: declaring_exclusive = true; break;
-    case 9:
-    case 10: install_start_condition(name_buffer, declaring_exclusive); break;
-    case 11: syntax_error("bad start condition list"); break;
-    case 12:
+    using enum grammar_action;
+    const grammar_production &p = grammar_productions[production];
+    int32_t value = p.length > 0 ? v[1] : 0;
+    switch (p.action) {
+    case NONE: break;
+    case ADD_DEFAULT_RULE: add_default_rule(); break;
+    case DECLARE_INITIAL: install_start_condition("INITIAL", false); break;
+    case SECTION_1_ERROR: syntax_error("unknown error processing section 1"); break;
+    case DECLARE_INCLUSIVE: declaring_exclusive = false; break;
+    case DECLARE_EXCLUSIVE: declaring_exclusive = true; break;
+    case DECLARE_CONDITION: install_start_condition(name_buffer, declaring_exclusive); break;
+    case BAD_CONDITION_LIST: syntax_error("bad start condition list"); break;
+    case END_RULE_LINE:
         // The rule line is over, so its "|" action, if it had one, has been read: whether the
         // rule was completed before or after the scanner met the "|", the next rule's case is
         // the one entered from it.
         previous_case_runs_on = action_falls_through;
         action_falls_through = false;
         break;
-    case 14: reset_rule_state(); break;
-    case 15: finish_rule(v[1], v[2], false, false); break;
-    case 16: finish_rule(v[2], v[3], true, false); break;
-    case 17: finish_rule(v[2], v[3], false, true); break;
-    case 18: finish_rule(v[3], v[4], true, true); break;
-    case 19: syntax_error("unrecognized rule"); break;
-    case 21: name_prefix_condition(false); break;
-    case 22: name_prefix_condition(true); break;
-    case 23: syntax_error("bad start condition list"); break;
-    case 24: value = end_with_dollar(); break;
-    case 25: value = end_without_dollar(); break;
-    case 26:
+    case START_RULE: reset_rule_state(); break;
+    case FINISH_RULE: finish_rule(v[1], v[2], false, false); break;
+    case FINISH_ANCHORED_RULE: finish_rule(v[2], v[3], true, false); break;
+    case FINISH_PREFIXED_RULE: finish_rule(v[2], v[3], false, true); break;
+    case FINISH_PREFIXED_ANCHORED_RULE: finish_rule(v[3], v[4], true, true); break;
+    case UNRECOGNIZED_RULE: syntax_error("unrecognized rule"); break;
+    case NAME_FIRST_CONDITION: name_prefix_condition(true); break;
+    case NAME_NEXT_CONDITION: name_prefix_condition(false); break;
+    case END_WITH_DOLLAR: value = end_with_dollar(); break;
+    case END_WITHOUT_DOLLAR: value = end_without_dollar(); break;
+    case ALTERNATE:
         length_is_variable = true;
         value = nfa_alternate(v[1], v[3]);
         break;
-    case 27: value = nfa_concat(v[1], v[2]); break;
-    case 29: start_trailing_context(); break;
-    case 30: value = nfa_concat(v[1], v[2]); break;
-    case 32:
+    case START_TRAILING_CONTEXT: start_trailing_context(); break;
+    case CONCATENATE: value = nfa_concat(v[1], v[2]); break;
+    case STAR:
         length_is_variable = true;
         value = nfa_star(v[1]);
         break;
-    case 33:
+    case PLUS:
         length_is_variable = true;
         value = nfa_plus(v[1]);
         break;
-    case 34:
+    case OPTIONAL:
         length_is_variable = true;
         value = nfa_optional(v[1]);
         break;
-    case 35: value = repeat_bounded(v[1], v[3], v[5]); break;
-    case 36: value = repeat_unbounded(v[1], v[3]); break;
-    case 37: value = repeat_exactly(v[1], v[3]); break;
-    case 38: value = any_char_state(); break;
-    case 39: value = class_state(v[1]); break;
-    case 40:
+    case REPEAT_BETWEEN: value = repeat_bounded(v[1], v[3], v[5]); break;
+    case REPEAT_AT_LEAST: value = repeat_unbounded(v[1], v[3]); break;
+    case REPEAT_EXACTLY: value = repeat_exactly(v[1], v[3]); break;
+    case ANY_CHAR: value = any_char_state(); break;
+    case CLASS: value = class_state(v[1]); break;
+    case PREVIOUS_CLASS:
         ++rule_part_length;
         value = nfa_new_state(-v[1]);
         break;
-    case 41:
-    case 42: value = v[2]; break;
-    case 43: value = single_char_state(v[1]); break;
-    case 44: value = v[2]; break;
-    case 45:
+    case INNER_VALUE: value = v[2]; break; // "( re )", "[ class ]", a quoted string
+    case SINGLE_CHAR: value = single_char_state(v[1]); break;
+    case NEGATE_CLASS:
         negate_char_class(v[3]);
         value = v[3];
         break;
-    case 46: value = add_class_range(v[1], v[2], v[4]); break;
-    case 47: value = add_class_char(v[1], v[2]); break;
-    case 48: value = start_class(); break;
-    case 49: value = add_string_char(v[1], v[2]); break;
-    case 50: value = nfa_new_state(NFA_EPSILON); break;
-    default: break; // 3, 5, 6, 12, 13, 20, 28, 31: no effect beyond the default value
+    case ADD_CLASS_RANGE: value = add_class_range(v[1], v[2], v[4]); break;
+    case ADD_CLASS_CHAR: value = add_class_char(v[1], v[2]); break;
+    case START_CLASS: value = start_class(); break;
+    case ADD_STRING_CHAR: value = add_string_char(v[1], v[2]); break;
+    case EMPTY_STRING: value = nfa_new_state(NFA_EPSILON); break;
     }
     return value;
 }

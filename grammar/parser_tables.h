@@ -1,5 +1,5 @@
 // The parser's grammar and its LALR(1) tables. The grammar of sections 1 and 2 is data here
-// (grammar_productions, one row per production, numbered as the semantic actions are), and
+// (grammar_productions, one row per production, each naming its semantic action), and
 // build_parser_tables turns any such grammar into the action, default-reduction and goto tables
 // that the parser in parser.cpp runs on. Owns the table arrays; entry points
 // build_parser_tables, terminal_index, parser_state_after, write_parser_tables.
@@ -22,11 +22,56 @@ constexpr int32_t NT_SERIES = 1015, NT_SINGLETON = 1016, NT_FULLCCL = 1017, NT_C
 constexpr int32_t NT_STRING = 1019;
 constexpr int32_t END_OF_INPUT = 0;
 
+// What a reduction does, by name (parse_actions.cpp); NONE gives the left side the value of the
+// first right-side symbol (0 for an empty production), which every other action starts from too.
+enum class grammar_action : uint8_t {
+    NONE,
+    ADD_DEFAULT_RULE,
+    DECLARE_INITIAL,
+    SECTION_1_ERROR,
+    DECLARE_INCLUSIVE,
+    DECLARE_EXCLUSIVE,
+    DECLARE_CONDITION,
+    BAD_CONDITION_LIST,
+    END_RULE_LINE,
+    START_RULE,
+    FINISH_RULE,
+    FINISH_ANCHORED_RULE,
+    FINISH_PREFIXED_RULE,
+    FINISH_PREFIXED_ANCHORED_RULE,
+    UNRECOGNIZED_RULE,
+    NAME_FIRST_CONDITION,
+    NAME_NEXT_CONDITION,
+    END_WITH_DOLLAR,
+    END_WITHOUT_DOLLAR,
+    ALTERNATE,
+    START_TRAILING_CONTEXT,
+    CONCATENATE,
+    STAR,
+    PLUS,
+    OPTIONAL,
+    REPEAT_BETWEEN,
+    REPEAT_AT_LEAST,
+    REPEAT_EXACTLY,
+    ANY_CHAR,
+    CLASS,
+    PREVIOUS_CLASS,
+    INNER_VALUE,
+    SINGLE_CHAR,
+    NEGATE_CLASS,
+    ADD_CLASS_RANGE,
+    ADD_CLASS_CHAR,
+    START_CLASS,
+    ADD_STRING_CHAR,
+    EMPTY_STRING,
+};
+
 constexpr int32_t MAX_RHS_LENGTH = 6;
 struct grammar_production {
     int32_t lhs;
     int32_t length;
     int32_t rhs[MAX_RHS_LENGTH];
+    grammar_action action = grammar_action::NONE;
 };
 constexpr int32_t NUM_PRODUCTIONS = 50; // numbered 1..50; row 0 is the accept production
 extern const grammar_production grammar_productions[NUM_PRODUCTIONS + 1];

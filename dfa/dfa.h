@@ -36,9 +36,13 @@ extern int16_t *dfa_hash;
 extern int32_t **dfa_nfa_set;
 extern int32_t *dfa_accepting;
 extern int32_t **dfa_accepting_list;
-extern int32_t dfa_set_words, hash_collisions, hash_collisions_saved, dfas_equal;
-// Existing states that snstods has looked at, all of them with the hash it was given.
-extern int32_t registry_probes;
+// The -v counters of the registry. hash_collisions and hash_collisions_saved count what a walk
+// over the earlier states of the same 16-bit hash would meet: sets of the same size that differ,
+// and sets of another size. 64-bit, since a big DFA pushes them past 2^31.
+extern int64_t dfa_set_words, hash_collisions, hash_collisions_saved, dfas_equal;
+// Stored sets that snstods has compared member by member: those whose 64-bit key, hash and size
+// all equal the set's, so nearly always only the state it finds.
+extern int64_t registry_probes;
 
 void allocate_dfa_store();
 // Finds the state for a closed set or makes it; 1 when made, 0 when found; new_state is its number.

@@ -1,7 +1,9 @@
 // DFA state registry: every DFA state is one set of NFA states. Owns the per-state arrays
 // (dfa_nfa_set, dfa_set_size, dfa_hash, dfa_accepting, dfa_accepting_list, dfa_queue, and base/def
-// for compress/) with their counters, and grows all of them in steps of 1000 states. A hash index
-// chains the states of each 16-bit hash in creation order, so a search only visits equal hashes.
+// for compress/) with their counters, and grows all of them in steps of 1000 states. States are
+// found through an index keyed by a 64-bit hash of the whole sorted set, so a search costs the
+// same at half a million states as at a thousand; the collision counters are computed from counts
+// kept per 16-bit hash as states are made, not by walking the states with that hash.
 // Entry points: allocate_dfa_store, snstods (find or make the state for a closed set),
 // grow_dfa_arrays.
 #include <algorithm>
@@ -21,28 +23,21 @@ int16_t *dfa_hash;
 int32_t **dfa_nfa_set;
 int32_t *dfa_accepting;
 int32_t **dfa_accepting_list;
-int32_t dfa_set_words, hash_collisions, hash_collisions_saved, dfas_equal;
-int32_t registry_probes;
+int64_t dfa_set_words, hash_collisions, hash_collisions_saved, dfas_equal;
+int64_t registry_probes;
 
 namespace {
 
-// The hash index: for each 16-bit hash value, the first and last state made with it, and per
-// state the next state with the same hash (0 ends a chain). Walking a chain visits exactly the
-// states that a scan of all states in increasing number would not skip on the hash, in the same
-// order, so every counter comes out as that scan's.
+// What the counters need, kept per state as it is made: how many earlier states share its 16-bit
+// hash, and how many of those also share its size. A search that ends at state i would have
+// walked exactly those earlier states of its hash, in number order: each of a different size is
+// a saved collision, each of the same size a collision (sets are unique, so none is equal).
+int32_t *earlier_same_hash, *earlier_same_hash_and_size;
+
+// The newest state made with each 16-bit hash (0: none yet); its earlier_same_hash + 1 is the
+// number of states with that hash.
 constexpr int32_t HASH_VALUES = 65536;
-int32_t hash_chain_first[HASH_VALUES];
-int32_t hash_chain_last[HASH_VALUES];
-int32_t *hash_chain_next;
-
-int32_t hash_slot(int16_t hash) {
-    return static_cast<uint16_t>(hash);
-}
-
-template <typename T> void clear_entries(T *array, int32_t from, int32_t to) {
-    for (int32_t i = from; i < to; ++i)
-        array[i] = T{};
-}
+int32_t newest_with_hash[HASH_VALUES];
 
 // Sorting integers yields one order whatever the method, so the library sort replaces the slow
 // exchange sort here.
@@ -89,106 +84,208 @@ void store_accepting(int32_t state, int32_t *accepting_rules, int32_t accepting_
     dfa_accepting[state] = lowest;
 }
 
-void add_to_hash_index(int32_t state, int16_t hash) {
-    int32_t slot = hash_slot(hash);
-    hash_chain_next[state] = 0;
-    if (hash_chain_first[slot] == 0)
-        hash_chain_first[slot] = state;
-    else
-        hash_chain_next[hash_chain_last[slot]] = state;
-    hash_chain_last[slot] = state;
+// Two chained hash indexes of states: heads[key & mask] is the first state of a bucket and
+// next_in_set[s] / next_in_pair[s] the one after s (0 ends a bucket). The set index holds every
+// state under a 64-bit hash of its sorted set; the pair index holds, for each (16-bit hash, size)
+// pair, only the newest state made with it. When the states outnumber the buckets, the buckets
+// double and are refilled from the states: the heads array is resized, never freed, so growing
+// leaves no hole behind.
+struct StateIndex {
+    int32_t *heads = nullptr;
+    uint64_t mask = 0;
+    int32_t entries = 0;
+};
+StateIndex set_index, pair_index;
+int32_t *next_in_set, *next_in_pair;
+constexpr uint64_t INDEX_INITIAL_BUCKETS = 1024;
+
+uint64_t mix_bits(uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// Taken over the sorted members, so that equal sets get equal keys whatever order they came in:
+// a multiply per member and a full mix at the end.
+uint64_t key_of_set(const int32_t *set, int32_t count) {
+    uint64_t key = static_cast<uint64_t>(count);
+    for (int32_t j = 1; j <= count; ++j)
+        key = ((key << 7 | key >> 57) ^ static_cast<uint32_t>(set[j])) * 0x9e3779b97f4a7c15ULL;
+    return mix_bits(key);
+}
+
+uint64_t key_of_pair(int16_t hash, int32_t count) {
+    return mix_bits((static_cast<uint64_t>(static_cast<uint16_t>(hash)) << 32) |
+                    static_cast<uint32_t>(count));
+}
+
+void size_index(StateIndex &index, uint64_t buckets) {
+    resize_typed(index.heads, static_cast<int64_t>(buckets));
+    std::memset(index.heads, 0, sizeof(int32_t) * buckets);
+    index.mask = buckets - 1;
+    index.entries = 0;
+}
+
+int32_t &bucket_of(StateIndex &index, uint64_t key) {
+    return index.heads[key & index.mask];
+}
+
+void add_to_set_index(int32_t state) {
+    int32_t &head = bucket_of(set_index, key_of_set(dfa_nfa_set[state], dfa_set_size[state]));
+    next_in_set[state] = head;
+    head = state;
+    ++set_index.entries;
+}
+
+// The state with this sorted set, hash and size, or 0.
+int32_t find_state(const int32_t *set, int32_t count, int16_t hash, uint64_t key) {
+    for (int32_t i = bucket_of(set_index, key); i != 0; i = next_in_set[i]) {
+        if (dfa_hash[i] != hash || dfa_set_size[i] != count)
+            continue;
+        ++registry_probes;
+        if (same_members(set, dfa_nfa_set[i], count))
+            return i;
+    }
+    return 0;
+}
+
+// The newest state with this hash and size, or 0.
+int32_t newest_with_pair(int16_t hash, int32_t count) {
+    for (int32_t i = bucket_of(pair_index, key_of_pair(hash, count)); i != 0; i = next_in_pair[i]) {
+        if (dfa_hash[i] == hash && dfa_set_size[i] == count)
+            return i;
+    }
+    return 0;
+}
+
+// Makes state the newest of its pair, in the place of previous (0 when the pair is new).
+void record_pair(int32_t state, int32_t previous) {
+    int32_t *link = &bucket_of(pair_index, key_of_pair(dfa_hash[state], dfa_set_size[state]));
+    if (previous == 0) {
+        next_in_pair[state] = *link;
+        ++pair_index.entries;
+    } else {
+        while (*link != previous)
+            link = &next_in_pair[*link];
+        next_in_pair[state] = next_in_pair[previous];
+    }
+    *link = state;
+}
+
+// Doubles an index's buckets once its entries outnumber them, and refills them from the states
+// in number order, so that each pair again ends with its newest state.
+void grow_indexes() {
+    if (static_cast<uint64_t>(set_index.entries) > set_index.mask) {
+        size_index(set_index, 2 * (set_index.mask + 1));
+        for (int32_t s = 1; s <= dfa_count; ++s)
+            add_to_set_index(s);
+    }
+    if (static_cast<uint64_t>(pair_index.entries) > pair_index.mask) {
+        size_index(pair_index, 2 * (pair_index.mask + 1));
+        for (int32_t s = 1; s <= dfa_count; ++s)
+            record_pair(s, newest_with_pair(dfa_hash[s], dfa_set_size[s]));
+    }
+}
+
+// Every per-state array has room for dfa_reserved entries, of which the first dfa_capacity are
+// in use and cleared beyond the states made. The counted capacity grows by DFA_CAPACITY_STEP, but
+// the room behind it by half of what it holds (at least that step), so that copying grown arrays
+// stays a small part of a run whatever its size; room not yet counted is never touched.
+int32_t dfa_reserved;
+
+template <typename T> void resize_entries(T *&array, int32_t from, int32_t to, int32_t room) {
+    if (room != 0)
+        resize_typed(array, room);
+    for (int32_t i = from; i < to; ++i)
+        array[i] = T{};
+}
+
+// Widens every per-state array from dfa_capacity to capacity entries.
+void widen_dfa_arrays(int32_t capacity) {
+    int32_t room = 0;
+    if (capacity > dfa_reserved)
+        room = dfa_reserved = std::max(capacity, dfa_reserved + dfa_reserved / 2);
+    int32_t from = dfa_capacity;
+    dfa_capacity = capacity;
+    resize_entries(base, from, capacity, room);
+    resize_entries(def, from, capacity, room);
+    resize_entries(dfa_set_size, from, capacity, room);
+    resize_entries(dfa_accepting_size, from, capacity, room);
+    resize_entries(dfa_hash, from, capacity, room);
+    resize_entries(dfa_queue, from, capacity, room);
+    resize_entries(dfa_nfa_set, from, capacity, room);
+    resize_entries(dfa_accepting, from, capacity, room);
+    resize_entries(dfa_accepting_list, from, capacity, room);
+    resize_entries(earlier_same_hash, from, capacity, room);
+    resize_entries(earlier_same_hash_and_size, from, capacity, room);
+    resize_entries(next_in_set, from, capacity, room);
+    resize_entries(next_in_pair, from, capacity, room);
 }
 
 } // namespace
 
 void allocate_dfa_store() {
-    dfa_capacity = DFA_INITIAL_CAPACITY;
     dfa_count = 0;
-    base = allocate_typed<int32_t>(dfa_capacity);
-    def = allocate_typed<int32_t>(dfa_capacity);
-    dfa_set_size = allocate_typed<int32_t>(dfa_capacity);
-    dfa_accepting_size = allocate_typed<int32_t>(dfa_capacity);
-    dfa_hash = allocate_typed<int16_t>(dfa_capacity);
-    dfa_queue = allocate_typed<int32_t>(dfa_capacity);
-    dfa_nfa_set = allocate_typed<int32_t *>(dfa_capacity);
-    dfa_accepting = allocate_typed<int32_t>(dfa_capacity);
-    dfa_accepting_list = allocate_typed<int32_t *>(dfa_capacity);
-    hash_chain_next = allocate_typed<int32_t>(dfa_capacity);
+    dfa_reserved = 0;
+    base = def = dfa_set_size = dfa_accepting_size = dfa_queue = dfa_accepting = nullptr;
+    earlier_same_hash = earlier_same_hash_and_size = next_in_set = next_in_pair = nullptr;
+    dfa_hash = nullptr;
+    dfa_nfa_set = dfa_accepting_list = nullptr;
+    set_index.heads = pair_index.heads = nullptr;
     // Index 0 belongs to no state but is read as an empty, non-accepting one (the full-speed
     // table places such a row there), so every entry starts cleared.
-    clear_entries(base, 0, dfa_capacity);
-    clear_entries(def, 0, dfa_capacity);
-    clear_entries(dfa_set_size, 0, dfa_capacity);
-    clear_entries(dfa_accepting_size, 0, dfa_capacity);
-    clear_entries(dfa_hash, 0, dfa_capacity);
-    clear_entries(dfa_queue, 0, dfa_capacity);
-    clear_entries(dfa_nfa_set, 0, dfa_capacity);
-    clear_entries(dfa_accepting, 0, dfa_capacity);
-    clear_entries(dfa_accepting_list, 0, dfa_capacity);
-    clear_entries(hash_chain_next, 0, dfa_capacity);
-    std::memset(hash_chain_first, 0, sizeof hash_chain_first);
-    std::memset(hash_chain_last, 0, sizeof hash_chain_last);
+    dfa_capacity = 0;
+    widen_dfa_arrays(DFA_INITIAL_CAPACITY);
+    std::memset(newest_with_hash, 0, sizeof newest_with_hash);
+    size_index(set_index, INDEX_INITIAL_BUCKETS);
+    size_index(pair_index, INDEX_INITIAL_BUCKETS);
 }
 
 void grow_dfa_arrays() {
-    int32_t old_capacity = dfa_capacity;
-    dfa_capacity += DFA_CAPACITY_STEP;
     ++num_reallocations;
-    resize_typed(base, dfa_capacity);
-    resize_typed(def, dfa_capacity);
-    resize_typed(dfa_set_size, dfa_capacity);
-    resize_typed(dfa_accepting_size, dfa_capacity);
-    resize_typed(dfa_hash, dfa_capacity);
-    resize_typed(dfa_queue, dfa_capacity);
-    resize_typed(dfa_nfa_set, dfa_capacity);
-    resize_typed(dfa_accepting, dfa_capacity);
-    resize_typed(dfa_accepting_list, dfa_capacity);
-    resize_typed(hash_chain_next, dfa_capacity);
-    clear_entries(base, old_capacity, dfa_capacity);
-    clear_entries(def, old_capacity, dfa_capacity);
-    clear_entries(dfa_set_size, old_capacity, dfa_capacity);
-    clear_entries(dfa_accepting_size, old_capacity, dfa_capacity);
-    clear_entries(dfa_hash, old_capacity, dfa_capacity);
-    clear_entries(dfa_queue, old_capacity, dfa_capacity);
-    clear_entries(dfa_nfa_set, old_capacity, dfa_capacity);
-    clear_entries(dfa_accepting, old_capacity, dfa_capacity);
-    clear_entries(dfa_accepting_list, old_capacity, dfa_capacity);
-    clear_entries(hash_chain_next, old_capacity, dfa_capacity);
+    widen_dfa_arrays(dfa_capacity + DFA_CAPACITY_STEP);
 }
 
 int32_t snstods(int32_t *set, int32_t count, int32_t *accepting_rules, int32_t accepting_count,
                 int16_t hash, int32_t &new_state) {
-    // The set is sorted only when a candidate passes both the hash and the size test, so most
-    // searches never sort at all.
-    bool sorted = false;
-    for (int32_t i = hash_chain_first[hash_slot(hash)]; i != 0; i = hash_chain_next[i]) {
-        ++registry_probes;
-        if (dfa_set_size[i] != count) {
-            ++hash_collisions_saved;
-            continue;
-        }
-        if (!sorted) {
-            sort_entries(set, count);
-            sorted = true;
-        }
-        if (same_members(set, dfa_nfa_set[i], count)) {
-            ++dfas_equal;
-            new_state = i;
-            return 0;
-        }
-        ++hash_collisions;
+    // Equal sets must meet in the index whatever order they came in, so the set is sorted first;
+    // a search that finds its state would have sorted it to compare anyway.
+    sort_entries(set, count);
+    uint64_t key = key_of_set(set, count);
+    int32_t hash_newest = newest_with_hash[static_cast<uint16_t>(hash)];
+    int32_t pair_newest = newest_with_pair(hash, count);
+    int32_t same_hash = hash_newest == 0 ? 0 : earlier_same_hash[hash_newest] + 1;
+    int32_t same_pair = pair_newest == 0 ? 0 : earlier_same_hash_and_size[pair_newest] + 1;
+
+    int32_t found = find_state(set, count, hash, key);
+    if (found != 0) {
+        hash_collisions_saved += earlier_same_hash[found] - earlier_same_hash_and_size[found];
+        hash_collisions += earlier_same_hash_and_size[found];
+        ++dfas_equal;
+        new_state = found;
+        return 0;
     }
+    hash_collisions_saved += same_hash - same_pair;
+    hash_collisions += same_pair;
 
     if (++dfa_count >= dfa_capacity)
         grow_dfa_arrays();
     int32_t n = dfa_count;
-    if (!sorted)
-        sort_entries(set, count);
     dfa_nfa_set[n] = copy_entries(set, count);
     dfa_set_size[n] = count;
     dfa_hash[n] = hash;
     store_accepting(n, accepting_rules, accepting_count);
-    add_to_hash_index(n, hash);
+    earlier_same_hash[n] = same_hash;
+    earlier_same_hash_and_size[n] = same_pair;
+    newest_with_hash[static_cast<uint16_t>(hash)] = n;
+    record_pair(n, pair_newest);
+    next_in_set[n] = bucket_of(set_index, key);
+    bucket_of(set_index, key) = n;
+    ++set_index.entries;
+    grow_indexes();
     new_state = n;
     return 1;
 }

@@ -32,7 +32,8 @@ void write_statistics(const char *end_time) {
     std::fprintf(out, "  started at %s, finished at %s\n", start_time ? start_time : "(null)",
                  end_time ? end_time : "(null)");
     std::fprintf(out, "  %d/%d NFA states\n", nfa_state_count, nfa_capacity);
-    std::fprintf(out, "  %d/%d DFA states (%d words)\n", states, dfa_capacity, dfa_set_words);
+    std::fprintf(out, "  %d/%d DFA states (%lld words)\n", states, dfa_capacity,
+                 static_cast<long long>(dfa_set_words));
     std::fprintf(out, "  %d rules\n", rule_count);
     std::fprintf(out, "  %d/%d start conditions\n", sc_count, sc_capacity);
     std::fprintf(out, "  %d epsilon states, %d double epsilon states\n", nfa_epsilon_count,
@@ -72,8 +73,9 @@ void write_statistics(const char *end_time) {
                      CHARSET_SIZE);
         total += classes;
     }
-    std::fprintf(out, "  %d (%d saved) hash collisions, %d DFAs equal\n", hash_collisions,
-                 hash_collisions_saved, dfas_equal);
+    std::fprintf(out, "  %lld (%lld saved) hash collisions, %lld DFAs equal\n",
+                 static_cast<long long>(hash_collisions),
+                 static_cast<long long>(hash_collisions_saved), static_cast<long long>(dfas_equal));
     std::fprintf(out, "  %d sets of reallocations needed\n", num_reallocations);
     std::fprintf(out, "  %lld total table entries needed\n", static_cast<long long>(total));
 }

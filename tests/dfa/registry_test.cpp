@@ -1,6 +1,6 @@
 // The DFA state registry: finding a set again, the three collision counters, accepting
-// information with and without -r, growth of the per-state arrays, and the hash index measured
-// against a plain linear search over all states.
+// information with and without -r, growth of the per-state arrays, and the indexed search with
+// its counters measured against a plain linear search over all states.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,18 +139,22 @@ TEST_F(RegistryTest, StateOneThousandGrowsEveryArrayFirst) {
     base[1999] = def[1999] = dfa_queue[1999] = 1; // in bounds only if these grew too
 }
 
-TEST_F(RegistryTest, SearchVisitsOnlyStatesWithAnEqualHash) {
+TEST_F(RegistryTest, SearchComparesMembersOnlyOfTheStateItFinds) {
     int32_t state = 0;
-    for (int32_t i = 1; i <= 3000; ++i)
-        add({2 * i, 2 * i + 1}, state); // hashes 4i + 1, all different
-    add({13}, state);                   // a second state with hash 13
-    add({3, 10}, state);                // and a third
+    // 2000 sets of size 2 and sum 4001, all with one hash: the walk the counters describe would
+    // meet every one of them, the index compares none but the one it finds.
+    for (int32_t i = 1; i <= 2000; ++i)
+        add({i, 4001 - i}, state);
+    add({4001}, state); // same hash, another size
     registry_probes = 0;
-    EXPECT_EQ(add({2}, state), 1); // hash 2: no state to visit
+    EXPECT_EQ(add({4001, 0}, state), 1);
     EXPECT_EQ(registry_probes, 0);
-    EXPECT_EQ(add({10, 3}, state), 0);
-    EXPECT_EQ(state, 3002);
-    EXPECT_EQ(registry_probes, 3); // {6, 7} and {13} before it
+    EXPECT_EQ(hash_collisions, 2000 * 1999 / 2 + 2000);
+    EXPECT_EQ(hash_collisions_saved, 2000 + 1);
+    EXPECT_EQ(add({4001 - 1500, 1500}, state), 0);
+    EXPECT_EQ(state, 1500);
+    EXPECT_EQ(registry_probes, 1);
+    EXPECT_EQ(hash_collisions, 2000 * 1999 / 2 + 2000 + 1499);
 }
 
 // The reference search, written out plainly: every state in number order, hash first, then

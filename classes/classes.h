@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "support/run_state.h"
+
 // Shared by the whole program: each growth of a store (a set of arrays grown together) adds 1.
 extern int32_t num_reallocations;
 
@@ -28,13 +30,13 @@ int32_t new_char_class();
 void add_char_to_class(int32_t class_number, int32_t ch);
 void negate_char_class(int32_t class_number);
 
-// Equivalence classes of the character codes 1 to 127, in the list form: equiv_next links each
+// Equivalence classes of the character codes 1 to charset_size, in the list form: equiv_next links each
 // character to the next member of its class (0 ends a list); equiv_class_of is the backward link
 // until equiv_number_classes turns it into class numbers (positive for the first member of a
 // class, minus the number for the others).
-extern int32_t equiv_next[128];
-extern int32_t equiv_class_of[128];
-extern int32_t num_equiv_classes; // after numbering; 127 when equivalence classes are off
+extern int32_t equiv_next[CHARSET_CAPACITY];
+extern int32_t equiv_class_of[CHARSET_CAPACITY];
+extern int32_t num_equiv_classes; // after numbering; charset_size when equivalence classes are off
 
 // Starting lists: one class of all characters with opt_use_ecs, else each character its own.
 void init_equiv_classes();

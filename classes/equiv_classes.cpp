@@ -5,11 +5,11 @@
 // init_equiv_classes, equiv_split_single, equiv_split_by_class, equiv_number_classes,
 // convert_classes_to_equiv.
 #include "classes/classes.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
-int32_t equiv_next[128];
-int32_t equiv_class_of[128];
+int32_t equiv_next[CHARSET_CAPACITY];
+int32_t equiv_class_of[CHARSET_CAPACITY];
 int32_t num_equiv_classes;
 
 namespace {
@@ -19,8 +19,9 @@ namespace {
 constexpr int32_t UNUSED_LINK = -32767;
 
 // Bit 7 of a member byte marks a member already moved by the split in progress. Symbols are at
-// most 127, so the bit is free.
+// most CHARSET_SIZE, so the bit is free; a wider character set needs another mark.
 constexpr uint8_t MEMBER_MARK = 0x80;
+static_assert(CHARSET_SIZE < MEMBER_MARK, "the member mark must lie above every symbol");
 
 bool is_marked(uint8_t member) {
     return (member & MEMBER_MARK) != 0;
@@ -41,7 +42,7 @@ int32_t find_member(const uint8_t *members, int32_t count, int32_t j, int32_t i)
 
 void init_equiv_classes() {
     equiv_next[0] = equiv_class_of[0] = 0;
-    for (int32_t c = 1; c <= CHARSET_SIZE; ++c) {
+    for (int32_t c = 1; c <= charset_size; ++c) {
         if (opt_use_ecs) {
             equiv_next[c] = c + 1;
             equiv_class_of[c] = c - 1;
@@ -51,7 +52,7 @@ void init_equiv_classes() {
         }
     }
     if (opt_use_ecs)
-        equiv_next[CHARSET_SIZE] = 0;
+        equiv_next[charset_size] = 0;
     else
         equiv_next[0] = UNUSED_LINK;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "support/run_state.h"
+
 // A state s's transition on symbol y is nxt[base[s] + y] when chk[base[s] + y] == s, else that of
 // def[s]. JAM_MARKER in base or def means no row / no default. Under -F chk holds symbols.
 constexpr int32_t JAM_MARKER = -32766;
@@ -65,7 +67,7 @@ constexpr int32_t TEMPLATE_INITIAL_CAPACITY = 2500;
 constexpr int32_t TEMPLATE_CAPACITY_STEP = 2500;
 extern int32_t template_count, template_capacity;
 extern int32_t *template_rows;
-extern int32_t meta_next[128], meta_prev[128];
+extern int32_t meta_next[CHARSET_CAPACITY], meta_prev[CHARSET_CAPACITY];
 extern int32_t num_meta_classes;
 
 void allocate_template_store();

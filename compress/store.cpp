@@ -8,7 +8,7 @@
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 int32_t *nxt, *chk;

@@ -7,7 +7,7 @@
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 int32_t proto_first, proto_last, proto_count;
@@ -16,7 +16,7 @@ int32_t proto_state[MAX_PROTOS], proto_common[MAX_PROTOS];
 int32_t proto_rows[PROTO_ROWS_SIZE];
 int32_t template_count, template_capacity;
 int32_t *template_rows;
-int32_t meta_next[128], meta_prev[128];
+int32_t meta_next[CHARSET_CAPACITY], meta_prev[CHARSET_CAPACITY];
 int32_t num_meta_classes;
 
 namespace {
@@ -34,9 +34,9 @@ constexpr int32_t NEW_PROTO_PERCENT = 20;
 
 // The two difference rows of compress_state: the best one so far and the one being tried are
 // swapped, never copied.
-int32_t difference_a[128], difference_b[128];
+int32_t difference_a[CHARSET_CAPACITY], difference_b[CHARSET_CAPACITY];
 int32_t *current_difference = difference_a, *spare_difference = difference_b;
-int32_t template_difference[128];
+int32_t template_difference[CHARSET_CAPACITY];
 
 int32_t *proto_row(int32_t slot) {
     return proto_rows + (slot - 1) * num_equiv_classes;
@@ -109,7 +109,7 @@ void make_template(const int32_t *row, int32_t state, int32_t common) {
         resize_typed(template_rows, template_capacity);
     }
 
-    uint8_t members[128];
+    uint8_t members[CHARSET_CAPACITY];
     int32_t member_count = 0;
     for (int32_t i = 1; i <= num_equiv_classes; ++i) {
         if (row[i] == 0) {
@@ -193,7 +193,7 @@ void compress_templates() {
 
     // Every symbol of a meta class has the same entry in every template, so each template row
     // is stored once per meta class, from the class's first member.
-    int32_t row[128];
+    int32_t row[CHARSET_CAPACITY];
     for (int32_t t = 1; t <= template_count; ++t) {
         const int32_t *saved = template_rows + t * num_equiv_classes;
         int32_t count = 0;

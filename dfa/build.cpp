@@ -10,7 +10,7 @@
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
@@ -24,20 +24,20 @@ namespace {
 
 // The full table is declared as short int in the generated C, so no state number above this
 // may be written into it.
-constexpr int32_t FULL_TABLE_STATE_LIMIT = 32767;
+constexpr int32_t FULL_TABLE_STATE_LIMIT = C_SHORT_MAX;
 
 // Work arrays of the construction, reused for every state and every transition.
 int32_t *work_set;
 int32_t *accepting_rules;
 int32_t accepting_capacity;
 int32_t queue_head, queue_tail;
-int32_t target_state[128];
-int32_t symbol_present[128];
-int32_t duplicate_of[128];
+int32_t target_state[CHARSET_CAPACITY];
+int32_t symbol_present[CHARSET_CAPACITY];
+int32_t duplicate_of[CHARSET_CAPACITY];
 
 // Distinct transitions of the state being processed, for its most common target.
-int32_t target_list_state[128];
-int32_t target_list_count[128];
+int32_t target_list_state[CHARSET_CAPACITY];
+int32_t target_list_count[CHARSET_CAPACITY];
 int32_t target_list_length;
 
 // Every accepting entry of a closed set comes from one of its given entries (fewer than
@@ -223,7 +223,7 @@ void build_dfa() {
     ensure_accepting_room();
     queue_head = queue_tail = 0;
     end_of_buffer_state = 0;
-    for (int32_t y = 0; y < 128; ++y)
+    for (int32_t y = 0; y < CHARSET_CAPACITY; ++y)
         symbol_present[y] = duplicate_of[y] = target_state[y] = 0;
 
     if (opt_trace) {

@@ -7,7 +7,7 @@
 
 #include "classes/classes.h"
 #include "dfa/dfa.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "grammar/grammar.h"
 #include "support/support.h"
 
@@ -33,6 +33,7 @@ int32_t *grow_state_sets(int32_t *set) {
 
 // A state is marked as visited by lowering its first target below zero, which needs no
 // separate visited set.
+static_assert(NFA_CAPACITY_LIMIT <= CLOSURE_MARK, "a marked nfa_out1 must be negative");
 bool is_marked(int32_t state) {
     return nfa_out1[state] < 0;
 }
@@ -169,7 +170,7 @@ void sympartition(const int32_t *set, int32_t count, int32_t *symbol_present,
                   int32_t *duplicate_of) {
     // The forward links of the symbol lists; duplicate_of is their backward link, so that on
     // return it names each symbol's predecessor in its group.
-    int32_t duplicate_next[128];
+    int32_t duplicate_next[CHARSET_CAPACITY];
     for (int32_t i = 1; i < num_equiv_classes; ++i)
         duplicate_next[i] = i + 1;
     duplicate_next[num_equiv_classes] = 0;
@@ -180,7 +181,7 @@ void sympartition(const int32_t *set, int32_t count, int32_t *symbol_present,
         int32_t label = nfa_sym[set[i]];
         if (label == NFA_EPSILON)
             continue;
-        if (label < -num_classes || label > CHARSET_SIZE)
+        if (label < -num_classes || label > charset_size)
             internal_error("bad transition character detected in sympartition()");
         if (label > 0) {
             int32_t e = equiv_class_of[label];

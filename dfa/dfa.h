@@ -9,6 +9,9 @@
 // NFA state sets: arrays used from index 1, with room for state_set_capacity entries (index 0
 // included). Grows by 750 together with closure_stack.
 constexpr int32_t STATE_SET_STEP = 750;
+// epsclosure marks a visited NFA state by lowering its nfa_out1 by CLOSURE_MARK, which makes it
+// negative only because every NFA state number lies below the store's capacity limit
+// (NFA_CAPACITY_LIMIT, checked in closure.cpp).
 constexpr int32_t CLOSURE_MARK = 32000;
 extern int32_t state_set_capacity;
 extern int32_t *closure_stack;

@@ -12,7 +12,7 @@
 
 #include "classes/classes.h"
 #include "dfa/dfa.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "grammar/grammar.h"
 #include "support/support.h"
 

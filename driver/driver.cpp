@@ -17,21 +17,6 @@
 #include "scanner/scanner.h"
 #include "support/support.h"
 
-bool opt_full_speed, opt_full_table, opt_use_ecs, opt_use_meta_ecs, opt_interactive;
-bool opt_case_fold, opt_debug, opt_trace, opt_stats, opt_no_default, opt_line_directives;
-bool opt_reject, opt_to_stdout;
-
-const char *skeleton_path;
-const char *output_file_name;
-const char *input_file_name;
-FILE *input_file;
-FILE *scanner_output;
-FILE *skeleton_file;
-FILE *action_file;
-char action_file_name[4096];
-bool syntax_error_seen;
-char *start_time;
-
 namespace {
 
 void set_default_options() {
@@ -40,6 +25,7 @@ void set_default_options() {
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
     opt_no_default = opt_reject = opt_to_stdout = false;
     opt_line_directives = true;
+    charset_size = CHARSET_SIZE;
     syntax_error_seen = false;
     skeleton_path = nullptr;
     output_file_name = nullptr;

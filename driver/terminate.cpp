@@ -65,12 +65,12 @@ void write_statistics(const char *end_time) {
         total = 2 * (static_cast<int64_t>(states) + templates + highest_used_cell);
     }
     if (opt_use_ecs) {
-        std::fprintf(out, "  %d/%d equivalence classes created\n", classes, CHARSET_SIZE);
-        total += CHARSET_SIZE;
+        std::fprintf(out, "  %d/%d equivalence classes created\n", classes, charset_size);
+        total += charset_size;
     }
     if (opt_use_meta_ecs) {
         std::fprintf(out, "  %d/%d meta-equivalence classes created\n", num_meta_classes,
-                     CHARSET_SIZE);
+                     charset_size);
         total += classes;
     }
     std::fprintf(out, "  %lld (%lld saved) hash collisions, %lld DFAs equal\n",

@@ -9,7 +9,7 @@
 
 #include "classes/classes.h"
 #include "compress/compress.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
@@ -19,9 +19,6 @@ namespace {
 
 // Skeleton and action text is read and written in pieces of at most this many characters.
 constexpr int32_t PIECE_SIZE = 511;
-
-// Above this many entries the full-speed transition table's offsets need a C long.
-constexpr int32_t SHORT_TABLE_LIMIT = 32766;
 
 // Reads one piece: up to PIECE_SIZE characters, ending after a newline. Returns its length, 0 at
 // the end of the file. Read byte by byte so that a NUL in the text is copied like any other byte.
@@ -121,10 +118,10 @@ void write_prolog_and_parse() {
     if (parse_specification() != 0)
         fatal_error_int("fatal parse error at line %d", line_number);
     if (opt_use_ecs) {
-        num_equiv_classes = equiv_number_classes(equiv_next, equiv_class_of, CHARSET_SIZE);
+        num_equiv_classes = equiv_number_classes(equiv_next, equiv_class_of, charset_size);
         convert_classes_to_equiv();
     } else {
-        num_equiv_classes = CHARSET_SIZE;
+        num_equiv_classes = charset_size;
     }
 }
 

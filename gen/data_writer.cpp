@@ -6,7 +6,7 @@
 // write_line_directive.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "gen/gen.h"
 #include "scanner/scanner.h"
 

@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "support/support.h"
+
+// Above this many entries (cells, states, or the full-speed table's transitions) the values that
+// index a table are declared as C long in the generated scanner; the switch has always been made
+// one below C_SHORT_MAX.
+constexpr int32_t SHORT_TABLE_LIMIT = C_SHORT_MAX - 1;
+
 // Shared by all tables: numbers on the current line (or, for transition pairs, the width written
 // so far in steps of 15) and lines completed since the last empty line.
 extern int32_t data_line_items, data_line_count;

@@ -11,7 +11,7 @@
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
@@ -35,9 +35,9 @@ enum class ElementType { Char, Short, Long };
 // The type a table's rule gives it, made wider when a value would not fit: a wrapped value
 // would send the scanner to a wrong state without a word.
 ElementType fit_element_type(ElementType chosen, int32_t low, int32_t high) {
-    if (chosen == ElementType::Char && (low < -128 || high > 127))
+    if (chosen == ElementType::Char && (low < C_CHAR_MIN || high > C_CHAR_MAX))
         chosen = ElementType::Short;
-    if (chosen == ElementType::Short && (low < -32768 || high > 32767))
+    if (chosen == ElementType::Short && (low < C_SHORT_MIN || high > C_SHORT_MAX))
         chosen = ElementType::Long;
     return chosen;
 }
@@ -89,7 +89,7 @@ void write_accepting_lists(int32_t *accepting_index) {
         low = list_low < low ? list_low : low;
         high = list_high > high ? list_high : high;
     }
-    ElementType type = rule_count > 127 ? ElementType::Short : ElementType::Char;
+    ElementType type = rule_count > C_CHAR_MAX ? ElementType::Short : ElementType::Char;
     write_table_header(fit_element_type(type, low, high), 'a', (total > 1 ? total : 1) + 1);
 
     int32_t next_index = 1;
@@ -124,7 +124,8 @@ void write_accepting_table(int32_t *accepting) {
 
     int32_t total = opt_reject ? accepting[states + 1] - 1 : 0;
     ElementType type =
-        (opt_reject && total > 126) || rule_count > 127 ? ElementType::Short : ElementType::Char;
+        (opt_reject && total > C_CHAR_MAX - 1) || rule_count > C_CHAR_MAX ? ElementType::Short
+                                                                          : ElementType::Char;
     write_table_header(fit_table_type(type, accepting, 1, states + 1), 'l',
                        states + (opt_reject ? 3 : 2));
     for (int32_t i = 1; i <= states; ++i) {
@@ -179,8 +180,8 @@ void resolve_markers() {
 void write_packed_store() {
     resolve_markers();
     int32_t last_state = dfa_count + template_count, cells = highest_used_cell;
-    ElementType state_type = cells > 32766 ? ElementType::Long : ElementType::Short;
-    ElementType cell_type = dfa_count > 32766 ? ElementType::Long : ElementType::Short;
+    ElementType state_type = cells > SHORT_TABLE_LIMIT ? ElementType::Long : ElementType::Short;
+    ElementType cell_type = dfa_count > SHORT_TABLE_LIMIT ? ElementType::Long : ElementType::Short;
 
     write_number_table(state_type, 'b', base, last_state);
     write_number_table(state_type, 'd', def, last_state);
@@ -211,8 +212,8 @@ void trace_class_entry(int32_t ch) {
 } // namespace
 
 void write_class_table() {
-    write_table_header(ElementType::Char, 'e', CHARSET_SIZE + 1);
-    for (int32_t ch = 1; ch <= CHARSET_SIZE; ++ch) {
+    write_table_header(ElementType::Char, 'e', charset_size + 1);
+    for (int32_t ch = 1; ch <= charset_size; ++ch) {
         if (opt_case_fold && ch >= 'A' && ch <= 'Z')
             equiv_class_of[ch] = equiv_class_of[lowercase(ch)];
         equiv_class_of[ch] = std::abs(equiv_class_of[ch]);
@@ -224,7 +225,7 @@ void write_class_table() {
         return;
     std::fprintf(stderr, "\n\nEquivalence Classes:\n\n");
     for (int32_t r = 1; r <= 16; ++r) {
-        for (int32_t ch = r; ch <= CHARSET_SIZE; ch += 16)
+        for (int32_t ch = r; ch <= charset_size; ch += 16)
             trace_class_entry(ch);
         std::fputc('\n', stderr);
     }

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "classes/classes.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "grammar/grammar.h"
 #include "support/support.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "classes/classes.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "grammar/grammar.h"
 #include "grammar/parser_tables.h"
 #include "scanner/scanner.h"
@@ -30,7 +30,7 @@ int32_t fold_case(int32_t c) {
 void split_equiv_by_class(int32_t class_number) {
     if (opt_use_ecs)
         equiv_split_by_class(class_chars + class_start[class_number], class_len[class_number],
-                             equiv_next, equiv_class_of, CHARSET_SIZE);
+                             equiv_next, equiv_class_of, charset_size);
 }
 
 void reset_rule_state() {

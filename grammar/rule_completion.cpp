@@ -4,7 +4,7 @@
 // the NFA store. Entry point: complete_rule.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"

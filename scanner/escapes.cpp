@@ -56,7 +56,7 @@ int32_t octal_escape_value(const char *text) {
         syntax_error("escape sequence for null not allowed");
         return 1;
     }
-    if (value > CHARSET_SIZE) {
+    if (value > charset_size) {
         syntax_error("escape sequence above 127 not allowed");
         return 1;
     }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
@@ -19,7 +19,7 @@ namespace {
 // so that a literal '*' can be told from the operator. Codes beyond the character set are
 // never operators (strchr would see them cut to a byte).
 bool is_operator_char(int32_t c) {
-    return c > 0 && c <= CHARSET_SIZE && std::strchr("\"$()*+,-./<>?[\\]^{|}", c) != nullptr;
+    return c > 0 && c <= charset_size && std::strchr("\"$()*+,-./<>?[\\]^{|}", c) != nullptr;
 }
 
 // Stands in for scan_token while a test feeds tokens: sets the token's value and name and keeps

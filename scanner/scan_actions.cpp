@@ -2,14 +2,15 @@
 // rule that the engine matched: the tokens for the parser, the copies of section-1 code to the
 // generated file and of the section-2 prolog and actions to the action file, name definitions,
 // {name} expansion by push-back, class texts found again, and the copy of section 3.
-// Owns token_value, name_buffer, line_number, section_number and the action state of scanner.h.
+// Owns token_value, name_buffer and the action state of scanner.h, and counts line_number and
+// section_number (support/run_state.h).
 // Entry point: run_rule_action (called by scan_token).
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 #include "classes/classes.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "gen/gen.h"
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
@@ -17,7 +18,6 @@
 
 int32_t token_value;
 char name_buffer[NAME_BUFFER_SIZE];
-int32_t line_number, section_number;
 bool definition_has_text;
 int32_t action_brace_depth;
 int32_t num_reused_classes;
@@ -30,7 +30,7 @@ constexpr int32_t SECTION_3_BLOCK = 1023;
 
 // Repetition counts above this are refused: they would not fit the 16-bit counts of a
 // generated scanner, and a huge count would only build a huge machine.
-constexpr int32_t REPEAT_COUNT_LIMIT = 32767;
+constexpr int32_t REPEAT_COUNT_LIMIT = C_SHORT_MAX;
 
 // The token goes to scanner_output (section-1 code) or to action_file (the section-2 prolog and
 // the actions) as it is.
@@ -58,14 +58,14 @@ bool copies_text_as_is(scan_action action) {
     }
 }
 
-// A byte above 127 that is not copied is reported with the line it is on and replaced by the
-// delete character, so that no later step uses it as a character code or table index, and a
-// give-back that rescans it does not report it twice.
+// A byte above the character set that is not copied is reported with the line it is on and
+// replaced by the delete character, so that no later step uses it as a character code or table
+// index, and a give-back that rescans it does not report it twice.
 void refuse_high_bytes() {
     int32_t line = line_number;
     for (int32_t i = 0; i < token_length; ++i) {
         auto &byte = reinterpret_cast<unsigned char &>(token_text[i]);
-        if (byte >= 128) {
+        if (byte > charset_size) {
             int32_t current = line_number;
             line_number = line;
             syntax_error("character above 127 not allowed");

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 
@@ -67,9 +67,10 @@ constexpr bool tables_are_consistent() {
 }
 static_assert(tables_are_consistent(), "scan_tables.inc does not describe a usable automaton");
 
-// Bytes 128 to 255 are looked up as the class of the delete character, the highest code the
-// tables cover; the rule actions report them and replace them before any other use.
-constexpr int32_t high_byte_class = ec_table[127];
+// Bytes above the highest code the tables cover (the delete character) are looked up as its
+// class; the rule actions report them and replace them before any other use.
+constexpr int32_t highest_table_code = table_size(ec_table) - 1;
+constexpr int32_t high_byte_class = ec_table[highest_table_code];
 
 // Makes the text from token_start to scan_pos the current token, NUL-terminated in the buffer
 // while its action runs; the character it covers is kept in held_char.
@@ -154,7 +155,7 @@ scan_action match_token() {
             break;
         }
         uint8_t ch = scan_buffer[++scan_pos];
-        int32_t c = ch < 128 ? ec_table[ch] : high_byte_class;
+        int32_t c = ch <= highest_table_code ? ec_table[ch] : high_byte_class;
         if (c == 0) {
             s = YY_JAM;
         } else {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "support/run_state.h"
+
 // Token codes. Single characters are returned as their own code; 0 is the end of input and -1
 // the "%%" line that ends section 2 (next_token turns it into 0).
 constexpr int32_t CHAR = 257;
@@ -22,7 +24,6 @@ constexpr int32_t PREVCCL = 264;
 constexpr int32_t NAME_BUFFER_SIZE = 512;
 extern int32_t token_value;                 // value of CHAR, NUMBER, PREVCCL
 extern char name_buffer[NAME_BUFFER_SIZE];  // text of NAME and of names being looked up
-extern int32_t line_number, section_number; // both start at 1
 // Set once the rest of a name-definition line has shown text; a definition without any is an
 // error when its line ends.
 extern bool definition_has_text;

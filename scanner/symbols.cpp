@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "driver/driver.h"
+#include "support/run_state.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
-#include "scanner/scanner.h"
+#include "support/run_state.h"
 
 namespace {
 

@@ -1,13 +1,17 @@
 // Support services: dynamic arrays, string copies, lower-casing, a small integer sort, and the
 // five diagnostic routines through which every other subsystem reports. Keeps no state of its
-// own; a fatal report ends the run through terminate_run (driver/).
+// own; a fatal report ends the run through terminate_run (declared in run_state.h, defined by
+// the driver).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Character codes that patterns may use: 1 to CHARSET_SIZE. Code 0 is an error in a pattern.
-constexpr int32_t CHARSET_SIZE = 127;
+// The ranges of the C types that the generated tables are declared with: char taken as signed
+// (all that C promises) and short int as 16 bits. A value outside its table's type would wrap in
+// the generated scanner, so every limit that keeps a table in its type is derived from these.
+constexpr int32_t C_CHAR_MIN = -128, C_CHAR_MAX = 127;
+constexpr int32_t C_SHORT_MIN = -32768, C_SHORT_MAX = 32767;
 
 // The diagnostic routines format into a buffer of this many characters, NUL included; a longer
 // message is cut short rather than written past the end.

@@ -1,0 +1,21 @@
+// The run state of run_state.h: defined here, beside the diagnostics that read it, and given its
+// values by the command line (driver/driver.cpp).
+#include "support/run_state.h"
+
+bool opt_full_speed, opt_full_table, opt_use_ecs, opt_use_meta_ecs, opt_interactive;
+bool opt_case_fold, opt_debug, opt_trace, opt_stats, opt_no_default, opt_line_directives;
+bool opt_reject, opt_to_stdout;
+
+int32_t charset_size = CHARSET_SIZE;
+
+const char *skeleton_path;
+const char *input_file_name;
+const char *output_file_name;
+FILE *input_file;
+FILE *scanner_output;
+FILE *skeleton_file;
+FILE *action_file;
+char action_file_name[4096];
+bool syntax_error_seen;
+int32_t line_number, section_number;
+char *start_time;

@@ -1,0 +1,53 @@
+// Run state: the option flags, the files and streams of a run, and the size of the character
+// set, which every phase reads. The command line (driver/) sets them once; they are declared
+// here, at the bottom, so that no folder below the driver includes it. terminate_run, through
+// which every run ends, is declared here for the diagnostic routines and defined by the driver.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Option flags, set once by process_command_line and read everywhere after.
+extern bool opt_full_speed;      // -F, -cF: full-speed transition table
+extern bool opt_full_table;      // -f, -cf: uncompressed table rows
+extern bool opt_use_ecs;         // -ce: equivalence classes (default on)
+extern bool opt_use_meta_ecs;    // -cm: meta-equivalence classes (default on)
+extern bool opt_interactive;     // -I
+extern bool opt_case_fold;       // -i
+extern bool opt_debug;           // -d
+extern bool opt_trace;           // -T: traces on standard error
+extern bool opt_stats;           // -v: statistics report at the end
+extern bool opt_no_default;      // -s: the default rule is a fatal error
+extern bool opt_line_directives; // cleared by -L
+extern bool opt_reject;          // -r: full accepting lists per DFA state
+extern bool opt_to_stdout;       // -t: generated scanner on standard output
+
+// Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
+// CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has
+// CHARSET_CAPACITY entries, so that a wider set chosen at run time fits them all, while loops and
+// the sizes written to the generated file follow charset_size.
+constexpr int32_t CHARSET_SIZE = 127;
+constexpr int32_t CHARSET_CAPACITY = 256;
+static_assert(CHARSET_SIZE < CHARSET_CAPACITY, "character codes index arrays of the capacity");
+extern int32_t charset_size; // CHARSET_SIZE unless an option widens it, always below the capacity
+
+// Run streams. input_file_name is null when the specification comes from standard input;
+// input_file is the stream the specification scanner reads (by its descriptor).
+extern const char *skeleton_path;
+// The generated file: "lexyy.c", or the name given with -o. Both its creation and the line
+// directives that name the generated file read it; with -t it is not written.
+extern const char *output_file_name;
+extern const char *input_file_name;
+extern FILE *input_file;
+extern FILE *scanner_output;
+extern FILE *skeleton_file;
+extern FILE *action_file;
+extern char action_file_name[4096];
+extern bool syntax_error_seen;
+// The specification line being read and its section (1, 2, 3); both start at 1. The scanner
+// counts them; the diagnostics and the line directives read them.
+extern int32_t line_number, section_number;
+extern char *start_time; // null until taken
+
+// Closes the skeleton, closes and removes the action file, prints the report under -v, exits.
+[[noreturn]] void terminate_run(int32_t status);

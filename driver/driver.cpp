@@ -149,21 +149,14 @@ void open_action_file() {
     for (const char *directory : directories) {
         if (directory == nullptr || *directory == '\0')
             continue;
-        int written =
-            std::snprintf(action_file_name, sizeof action_file_name, "%s/qarnXXXXXX", directory);
-        if (written < 0 || written >= static_cast<int>(sizeof action_file_name))
-            continue;
-        int descriptor = mkstemp(action_file_name);
-        if (descriptor < 0)
-            continue;
-        action_file = fdopen(descriptor, "w");
+        char prefix[sizeof action_file_name];
+        std::snprintf(prefix, sizeof prefix, "%s/", directory);
+        action_file =
+            make_temporary_file(action_file_name, sizeof action_file_name, prefix, "qarn");
         if (action_file != nullptr)
             return;
-        close(descriptor);
-        std::remove(action_file_name);
     }
-    std::snprintf(action_file_name, sizeof action_file_name, "qarnXXXXXX");
-    fatal_error_str("can't open temporary action file %s", action_file_name);
+    fatal_error_str("can't open temporary action file %s", "qarnXXXXXX");
 }
 
 void set_starting_values() {
@@ -186,6 +179,7 @@ void set_starting_values() {
 } // namespace
 
 void process_command_line(int argc, char **argv) {
+    catch_fatal_signals();
     set_default_options();
     bool c_seen = false;
     int arg = 1;
@@ -198,13 +192,7 @@ void process_command_line(int argc, char **argv) {
     if (output_file_name == nullptr)
         output_file_name = "lexyy.c";
 
-    if (opt_to_stdout) {
-        scanner_output = stdout;
-    } else {
-        scanner_output = std::fopen(output_file_name, "w");
-        if (scanner_output == nullptr)
-            fatal_error_str("could not create %s", output_file_name);
-    }
+    open_output();
 
     int file_count = argc - arg;
     if (file_count > 1)

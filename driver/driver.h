@@ -9,6 +9,26 @@
 
 #include "support/run_state.h"
 
+// The temporary file in the directory of output_file_name that receives the generated text until
+// the run succeeds (empty when there is none, and always with -t, which writes to standard
+// output). action_file_name is likewise empty once the action file is removed.
+extern char output_temp_name[4096];
+
+// From here on a fatal signal removes the temporary files before it ends the process.
+void catch_fatal_signals();
+// Makes a unique file "<directory><base>XXXXXX" with mkstemp into name and opens it for writing;
+// null (and name empty) when that fails.
+FILE *make_temporary_file(char *name, size_t size, const char *directory, const char *base);
+// Sets scanner_output: standard output with -t, else a new temporary beside the output's name.
+void open_output();
+// Gives the generated text its name (renames the temporary over it), or flushes it with -t;
+// false when it could not be written, in which case the temporary is gone as well.
+bool commit_output();
+// Removes the temporary output; an earlier generated file stays as it was.
+void discard_output();
+// Closes and removes the temporary action file.
+void remove_action_file();
+
 void process_command_line(int argc, char **argv);
 void allocate_initial_arrays();
 

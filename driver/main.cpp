@@ -1,5 +1,5 @@
 // The program entry: the phases of a run in their fixed order. Tables are made only when the
-// specification had no errors; every run ends in terminate_run.
+// specification had no errors; every run ends in terminate_run, with status 1 after any error.
 #include "dfa/dfa.h"
 #include "driver/driver.h"
 #include "gen/gen.h"
@@ -11,5 +11,6 @@ int main(int argc, char **argv) {
         build_dfa();
         assemble_scanner();
     }
-    terminate_run(0);
+    // A run that reported an error fails, even though it went on to report all of them.
+    terminate_run(syntax_error_seen ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 // Termination: every run ends in terminate_run, which releases the skeleton and the temporary
-// action file, prints the statistics report under -v and exits. Also makes the time stamps.
+// action file, gives the generated file its name only when the run succeeded, prints the
+// statistics report under -v and exits. Also makes the time stamps.
 #include <cstdlib>
 #include <ctime>
 
@@ -81,16 +82,24 @@ void write_statistics(const char *end_time) {
 }
 
 void terminate_run(int32_t status) {
+    // A failure inside this routine (the report's time stamp) comes back here: the files are
+    // then released already, or are released now, and the run ends with the failure's status.
+    static bool terminating = false;
+    bool again = terminating;
+    terminating = true;
     if (skeleton_file != nullptr) {
         std::fclose(skeleton_file);
         skeleton_file = nullptr;
     }
-    if (action_file != nullptr) {
-        std::fclose(action_file);
-        action_file = nullptr;
-        std::remove(action_file_name);
+    remove_action_file();
+    if (status == 0 && !commit_output()) {
+        std::fprintf(stderr, "qarn: could not write %s\n",
+                     opt_to_stdout ? "standard output" : output_file_name);
+        status = 1;
     }
-    if (opt_stats)
+    if (status != 0)
+        discard_output();
+    if (opt_stats && !again)
         write_statistics(make_time_stamp());
     std::exit(status);
 }

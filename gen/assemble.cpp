@@ -141,11 +141,8 @@ void assemble_scanner() {
 
     std::fclose(action_file);
     action_file = std::fopen(action_file_name, "r");
-    if (action_file == nullptr) {
-        // terminate_run removes the file only through an open stream, so remove it here.
-        std::remove(action_file_name);
+    if (action_file == nullptr)
         fatal_error_str("can't open temporary action file %s", action_file_name);
-    }
     copy_action_section(); // the section-2 prolog, up to its end marker
     copy_skeleton_section();
     copy_action_section(); // the action cases, to the end of the file

@@ -190,7 +190,7 @@ scan_action match_token() {
 void fail_scanner(const char *message) {
     std::fputs(message, stderr);
     std::fputc('\n', stderr);
-    std::exit(1);
+    terminate_run(1); // removes the temporary files, as every other failure does
 }
 
 void begin_condition(int32_t condition) {

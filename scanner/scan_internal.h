@@ -42,8 +42,9 @@ constexpr int32_t SCAN_BUFFER_TOP = STATE_BUFFER_SIZE - 1;
 void begin_condition(int32_t condition);
 void give_back(int32_t n);
 
-// Writes the message and a newline to standard error and ends the process with status 1 at
-// once, without terminate_run: the engine's own failures and the jammed scanner.
+// Writes the message and a newline to standard error (without the "qarn: " of the other fatal
+// errors) and ends the run with status 1 through terminate_run, which removes the temporary
+// files: the engine's own failures and the jammed scanner.
 [[noreturn]] void fail_scanner(const char *message);
 
 // The rules' actions by name: scan_action, made by make_tables.py from the tags in scanner.l.

@@ -49,5 +49,6 @@ extern bool syntax_error_seen;
 extern int32_t line_number, section_number;
 extern char *start_time; // null until taken
 
-// Closes the skeleton, closes and removes the action file, prints the report under -v, exits.
+// Closes the skeleton, removes the action file, gives the generated file its name when the
+// status is 0 (else removes it), prints the report under -v, exits.
 [[noreturn]] void terminate_run(int32_t status);

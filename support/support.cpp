@@ -23,6 +23,17 @@ int64_t checked_byte_count(int64_t count, int64_t element_size) {
     return bytes;
 }
 
+// With -t, the rest of the generated text goes nowhere once an error is reported, so that
+// standard output gets nothing after the point of failure (the run's status is 1 already).
+void stop_output_after_error() {
+    if (!opt_to_stdout || scanner_output != stdout)
+        return;
+    std::fflush(stdout);
+    FILE *sink = std::fopen("/dev/null", "w");
+    if (sink != nullptr)
+        scanner_output = sink;
+}
+
 } // namespace
 
 void *allocate_array(int64_t count, int64_t element_size) {
@@ -90,5 +101,6 @@ void internal_error(const char *message) {
 
 void syntax_error(const char *message) {
     syntax_error_seen = true;
+    stop_output_after_error();
     std::fprintf(stderr, "Syntax error at line %d:  %s\n", static_cast<int>(line_number), message);
 }

@@ -1,5 +1,5 @@
-"""The files of a run as seen from outside: where the skeleton is looked for, "lexyy.c" created
-before the input is opened, the action file removed at the end, and the exit status."""
+"""The files of a run as seen from outside: where the skeleton is looked for, no "lexyy.c" after a
+failed run, the action file removed at the end, and the exit status."""
 import os
 import subprocess
 import sys
@@ -27,12 +27,11 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as ske
     base_env = {"TMPDIR": tmp}
     drop = ("QARNPATH", "INIT")
 
-    # A missing input leaves an empty lexyy.c behind and ends with status 1.
+    # A missing input ends with status 1 and leaves no lexyy.c, nor any temporary output.
     r = run(["missing.l"], work, base_env, drop)
     check("missing input status", r.returncode == 1, r.returncode)
     check("missing input message", r.stderr == "qarn: can't open missing.l\n", r.stderr)
-    lexyy = os.path.join(work, "lexyy.c")
-    check("lexyy.c left empty", os.path.exists(lexyy) and os.path.getsize(lexyy) == 0)
+    check("no lexyy.c", os.listdir(work) == [], os.listdir(work))
 
     spec = os.path.join(work, "in.l")
     with open(spec, "w") as f:

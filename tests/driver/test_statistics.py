@@ -80,16 +80,20 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
     check("missing input status", status == 1, status)
     check("no classes line", "  no character classes" in rep, rep)
 
-    # Errors: every one reported with its line, no tables, status 0, zero DFA counts.
+    # Errors: every one reported with its line, no tables, status 1, zero DFA counts.
+    lexyy = os.path.join(work, "lexyy.c")
+    with open(lexyy, "rb") as f:
+        last_good = f.read()
     status, before, rep = report(BAD, [], work, tmp)
-    check("errors status", status == 0, status)
+    check("errors status", status == 1, status)
     errors = [l for l in before if l.startswith("Syntax error at line ")]
     check("errors reported with lines", errors == [
         "Syntax error at line 2:  iteration value must be positive",
         "Syntax error at line 4:  missing quote"], before)
     check("errors leave no DFA", number(rep, r"  (\d+)/\d+ DFA states \(\d+ words\)") == 0, rep)
     check("action file removed", os.listdir(tmp) == [], os.listdir(tmp))
-    check("lexyy.c kept", os.path.exists(os.path.join(work, "lexyy.c")))
+    with open(lexyy, "rb") as f:
+        check("lexyy.c of the last good run kept", f.read() == last_good)
 
 if failures:
     print("\n".join(failures))

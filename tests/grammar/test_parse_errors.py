@@ -21,7 +21,7 @@ CASES = [
     ("errors everywhere, all reported",
      "%s A B\n%x \n%s\n%%\na)  x;\nb  y;\n<A,>c  z;\n(d  w;\n<Q>e ;\nf/g/h ;\nx{0} ;\n"
      "[z-a] ;\ni*/j* ;\n%%\n",
-     [], 0,
+     [], 1,
      error(3, "bad start condition list") + error(4, "unknown error processing section 1") +
      error(5, "unrecognized rule") + error(7, "bad start condition list") +
      error(8, "unrecognized rule") + error(9, "undeclared start condition") +

@@ -4,11 +4,11 @@ names, definitions and classes, undefined names, NUL and high bytes, long start-
 thousands of rules, huge repetition counts, CRLF line ends, unbalanced brackets, quotes and
 braces, token soup), runs qarn -t on each in every table form (and one rarer option pairing, or
 a read through a pipe that delivers the text in pieces), and checks that every run ends as
-documented: no signal, no hang, exit status 0 (possibly after "Syntax error at line N:  ..."
-lines) or 1 after one "qarn: ..." line or one of the specification scanner's engine messages,
-nothing else on standard error but the -T traces, the -v report and the old-style-command
-warning, no temporary action file left behind, and a generated file that reaches the skeleton's
-end exactly when the run was accepted. Accepted cases whose actions are known to be valid C are
+documented: no signal, no hang, exit status 0 for an accepted run and 1 after
+"Syntax error at line N:  ..." lines, one "qarn: ..." line or one of the specification scanner's
+engine messages, nothing else on standard error but the -T traces, the -v report and the
+old-style-command warning, no temporary file left behind, whatever ended the run, and a
+generated file that reaches the skeleton's end exactly when the run was accepted. Accepted cases whose actions are known to be valid C are
 compiled as well (a sample).
 
 Arguments: path to qarn, source directory, sanitize flag (0 or 1). For runs at a larger scale by
@@ -469,22 +469,25 @@ def check_run(text, options, status, err, line_count):
         return [f"killed by signal {-status}"]
     if status not in (0, 1):
         return [f"exit status {status}"]
-    engine_failure = status == 1 and any(err.endswith(m + "\n") for m in ENGINE_MESSAGES)
-    if "-v" in options and not engine_failure:
+    if "-v" in options:
         err = strip_statistics(err, problems)
+    engine_failure = status == 1 and any(err.endswith(m + "\n") for m in ENGINE_MESSAGES)
+    reported = SYNTAX_ERROR.search(err) is not None
+    if status == 0 and reported:
+        problems.append("status 0 after a reported error")
     if status == 1:
+        last = re.search(r"qarn: ([^\n]*)\n\Z", err)
         if engine_failure:
             message = next(m for m in ENGINE_MESSAGES if err.endswith(m + "\n"))
             err = err[:-len(message) - 1]
             if "NULL" in message and b"\x00" not in text:
                 problems.append("no-match failure without a NUL byte in the input")
-        else:
-            last = re.search(r"qarn: ([^\n]*)\n\Z", err)
-            if not last:
-                return problems + [f"status 1 without a final message: {err[-300:]!r}"]
+        elif last:
             if not any(re.fullmatch(p, last.group(1)) for p in FATAL_MESSAGES):
                 problems.append(f"unexpected fatal message: {last.group(0)!r}")
             err = err[:last.start()]
+        elif not reported:
+            return problems + [f"status 1 without a message: {err[-300:]!r}"]
     for found in SYNTAX_ERROR.finditer(err):
         if found.group(2) not in SYNTAX_MESSAGES:
             problems.append(f"unknown syntax error message: {found.group(0)!r}")
@@ -582,13 +585,12 @@ def run_case(case, options, work, rng):
     problems = check_run(text, options, status, err, text.count(b"\n") + 1)
     if "AddressSanitizer" in err or "runtime error" in err:
         problems.insert(0, "sanitizer report:\n" + err[-3000:])
-    leftovers = [f for f in os.listdir(work) if f.startswith("qarn")]
+    leftovers = [f for f in os.listdir(work) if f.startswith(("qarn", ".qarn"))]
     for f in leftovers:
         os.remove(os.path.join(work, f))
-    ended_by_engine = any(err.endswith(m + "\n") for m in ENGINE_MESSAGES)
-    if leftovers and not ended_by_engine:
-        problems.append(f"temporary action file left behind: {leftovers}")
-    accepted = status == 0 and "Syntax error at line" not in err
+    if leftovers:
+        problems.append(f"temporary file left behind: {leftovers}")
+    accepted = status == 0
     if status >= 0 and accepted != (SKELETON_TAIL[full_table_form(options)] in stdout):
         problems.append("the generated file is incomplete" if accepted else
                         "tables and actions written after an error")

@@ -134,7 +134,8 @@ with tempfile.TemporaryDirectory() as work:
         status, err = run_qarn(spec, work)
         end = err.find("End Marker")
         trace = err[:end + len("End Marker")] if end >= 0 else err
-        if trace != expected or status != 0:
+        # A reported error fails the run; a warning does not.
+        if trace != expected or status != (1 if "Syntax error" in expected else 0):
             failures.append("%s: status %d\n  expected %r\n  got      %r"
                             % (label, status, expected, trace))
         # The tables are made (the NFA dump follows the trace) exactly when nothing was

@@ -1,0 +1,136 @@
+"""How every kind of run ends, one row per way: the exit status, the exact standard error, and what
+is left afterwards in the output directory (an earlier lexyy.c untouched after any failure, a new
+one only after success, no temporary output) and in TMPDIR (no action file), including the
+specification scanner's own failures and the fatal signals."""
+import os
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+qarn, source_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
+failures = []
+LAST_GOOD = b"/* the lexyy.c of an earlier good run */\n"
+
+
+def error(line, message):
+    return f"Syntax error at line {line}:  {message}\n"
+
+
+# (name, specification bytes, options, status, exact standard error). Status 0 must write a new
+# lexyy.c; any other status must leave the earlier one as it was.
+CASES = [
+    ("accepted", b"%%\na ;\n", [], 0, ""),
+    ("reported errors", b"%%\na{0} ;\n(b ;\n", [], 1,
+     error(2, "iteration value must be positive") + error(3, "unrecognized rule")),
+    ("fatal parse error", b"%%\nab)", [], 1,
+     error(2, "unrecognized rule") + "qarn: fatal parse error at line 2\n"),
+    ("fatal error in section 1", b"%s A\n%x A\n%%\n", [], 1,
+     "qarn: start condition A declared twice\n"),
+    ("missing skeleton", b"%%\na ;\n", ["-Sno-such.qrn"], 1,
+     "qarn: can't open skeleton file no-such.qrn\n"),
+    ("missing input", None, ["missing.l"], 1, "qarn: can't open missing.l\n"),
+    ("bad option", b"%%\n", ["-q"], 1, "qarn: unknown flag q\n"),
+    ("NUL byte", b"%%\na\0b\n", [], 1, "no match in qarn scanner - possible NULL in input\n"),
+    ("jammed scanner", b"%%\n<\n", [], 1, "qarn scanner jammed\n"),
+]
+
+
+def run(text, options, work, tmp, **kwargs):
+    if text is not None:
+        with open(os.path.join(work, "spec.l"), "wb") as f:
+            f.write(text)
+    files = [] if any(o.endswith(".l") for o in options) else ["spec.l"]
+    env = dict(os.environ, QARNPATH=os.path.dirname(qarn), TMPDIR=tmp)
+    streams = kwargs or {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
+    return subprocess.run([qarn] + options + files, cwd=work, env=env, timeout=60, **streams)
+
+
+def check_leftovers(name, work, tmp, status):
+    expected = {"lexyy.c", "spec.l"}
+    listed = set(os.listdir(work))
+    if listed - expected or os.listdir(tmp):
+        failures.append(f"{name}: left {sorted(listed - expected)} and in TMPDIR {os.listdir(tmp)}")
+    with open(os.path.join(work, "lexyy.c"), "rb") as f:
+        written = f.read()
+    if status == 0 and (written == LAST_GOOD or b"yylex" not in written):
+        failures.append(f"{name}: no new lexyy.c after success")
+    if status != 0 and written != LAST_GOOD:
+        failures.append(f"{name}: the earlier lexyy.c was changed ({len(written)} bytes)")
+
+
+def fresh_directories(work, tmp):
+    for directory in (work, tmp):
+        for entry in os.listdir(directory):
+            os.remove(os.path.join(directory, entry))
+    with open(os.path.join(work, "lexyy.c"), "wb") as f:
+        f.write(LAST_GOOD)
+    with open(os.path.join(work, "spec.l"), "wb") as f:
+        f.write(b"%%\n")
+
+
+with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp:
+    for name, text, options, status, stderr in CASES:
+        fresh_directories(work, tmp)
+        r = run(text, options, work, tmp)
+        if r.returncode != status or r.stderr.decode("latin-1") != stderr:
+            failures.append(f"{name}: status {r.returncode}, stderr {r.stderr!r}")
+        check_leftovers(name, work, tmp, status)
+        # The same run with -t writes nothing to lexyy.c and no temporary at all.
+        if options != ["-q"]:
+            fresh_directories(work, tmp)
+            r = run(text, ["-t"] + options, work, tmp)
+            if r.returncode != status:
+                failures.append(f"{name} -t: status {r.returncode}")
+            check_leftovers(name + " -t", work, tmp, 1)
+
+    # The generated file gets the permissions of a newly created file, not mkstemp's 0600.
+    fresh_directories(work, tmp)
+    os.remove(os.path.join(work, "lexyy.c"))
+    old_mask = os.umask(0o022)
+    run(b"%%\na ;\n", [], work, tmp)
+    os.umask(old_mask)
+    mode = stat.S_IMODE(os.stat(os.path.join(work, "lexyy.c")).st_mode)
+    if mode != 0o644:
+        failures.append(f"lexyy.c mode {mode:o} under umask 022")
+
+    # -t: section-1 code after a reported error no longer reaches standard output.
+    fresh_directories(work, tmp)
+    r = run(b"%{\nint before;\n%}\n%s\n%{\nint after;\n%}\n%%\na ;\n", ["-t"], work, tmp)
+    if r.returncode != 1 or b"int before;" not in r.stdout or b"int after;" in r.stdout:
+        failures.append(f"-t after an error: status {r.returncode}, after in output: "
+                        f"{b'int after;' in r.stdout}")
+    # A generated file that cannot be written is a failure, not a success.
+    with open("/dev/full", "wb") as full:
+        r = run(b"%%\na ;\n", ["-t"], work, tmp, stdout=full, stderr=subprocess.PIPE)
+    if r.returncode != 1 or r.stderr != b"qarn: could not write standard output\n":
+        failures.append(f"-t to a full device: status {r.returncode}, stderr {r.stderr!r}")
+
+    # A fatal signal while qarn waits for its specification on a pipe: the temporary files go,
+    # the earlier lexyy.c stays, and the process ends by that signal.
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        fresh_directories(work, tmp)
+        env = dict(os.environ, QARNPATH=os.path.dirname(qarn), TMPDIR=tmp)
+        p = subprocess.Popen([qarn], cwd=work, env=env, stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.stdin.write(b"%{\nint x;\n")
+        p.stdin.flush()
+        deadline = time.time() + 20
+        while len(os.listdir(tmp)) == 0 and time.time() < deadline:
+            time.sleep(0.01)
+        started = os.listdir(tmp) != [] and any(f.startswith(".qarn") for f in os.listdir(work))
+        p.send_signal(number)
+        p.wait(timeout=20)
+        p.stdin.close()
+        if not started:
+            failures.append(f"signal {number}: the temporary files were never made")
+        if p.returncode != -number:
+            failures.append(f"signal {number}: status {p.returncode}")
+        check_leftovers(f"signal {number}", work, tmp, 1)
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("ok")

@@ -38,6 +38,9 @@ void nfa_dump(int32_t start);
 // Rules completed so far; at the end, the number of the default rule.
 extern int32_t rule_count;
 void complete_rule(int32_t machine, int32_t head_length, int32_t trail_length);
+// Writes the case labels of a <<EOF>> rule for conditions[0 .. count - 1] and marks them as
+// having one.
+void complete_eof_rule(const int32_t *conditions, int32_t count);
 // Set by the parser at the end of a rule line whose action was "|" (the scanner's
 // action_falls_through): the next rule's case is entered from that rule's case.
 extern bool previous_case_runs_on;

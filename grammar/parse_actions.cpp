@@ -5,6 +5,7 @@
 // state (trailing_context_seen, rule_part_length, active_sc_count, class_sorted, any_char_class,
 // ...). Entry points: perform_semantic_action, reset_parse_state, sort_class_characters.
 #include <cstdio>
+#include <cstdlib>
 
 #include "classes/classes.h"
 #include "support/run_state.h"
@@ -86,6 +87,48 @@ void finish_rule(int32_t re, int32_t eol, bool anchored, bool has_prefix) {
             if (sc_exclusive[i] == 0)
                 starts[i] = nfa_fork(starts[i], machine);
     }
+}
+
+// <*>: every start condition, exclusive ones too.
+void name_every_condition() {
+    active_sc_count = sc_count;
+    for (int32_t i = 1; i <= sc_count; ++i)
+        active_sc_list[i] = i;
+}
+
+// A <<EOF>> rule without a prefix covers every condition that has none yet; with a prefix, the
+// conditions listed, each at most once: a second end-of-input action for one condition could
+// never run, and its case label would repeat.
+void finish_eof_rule(bool has_prefix) {
+    int32_t *conditions = allocate_typed<int32_t>(sc_count + 1);
+    int32_t count = 0;
+    if (has_prefix) {
+        for (int32_t i = 1; i <= active_sc_count; ++i) {
+            int32_t condition = active_sc_list[i];
+            bool listed = false;
+            for (int32_t j = 0; j < count && !listed; ++j)
+                listed = conditions[j] == condition;
+            if (listed)
+                continue;
+            if (sc_has_eof_rule[condition] != 0) {
+                char message[NAME_BUFFER_SIZE + 64];
+                std::snprintf(message, sizeof message,
+                              "multiple <<EOF>> rules for start condition %s",
+                              sc_name[condition]);
+                syntax_error(message);
+                continue;
+            }
+            conditions[count++] = condition;
+        }
+    } else {
+        for (int32_t i = 1; i <= sc_count; ++i)
+            if (sc_has_eof_rule[i] == 0)
+                conditions[count++] = i;
+        if (count == 0)
+            syntax_error("all start conditions already have <<EOF>> rules");
+    }
+    complete_eof_rule(conditions, count);
+    std::free(conditions);
 }
 
 // The default rule matches any one character (an empty negated class) and reaches every
@@ -323,6 +366,9 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     case START_CLASS: value = start_class(); break;
     case ADD_STRING_CHAR: value = add_string_char(v[1], v[2]); break;
     case EMPTY_STRING: value = nfa_new_state(NFA_EPSILON); break;
+    case FINISH_EOF_RULE: finish_eof_rule(false); break;
+    case FINISH_PREFIXED_EOF_RULE: finish_eof_rule(true); break;
+    case NAME_EVERY_CONDITION: name_every_condition(); break;
     }
     return value;
 }

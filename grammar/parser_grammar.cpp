@@ -57,4 +57,7 @@ const grammar_production grammar_productions[NUM_PRODUCTIONS + 1] = {
     {NT_CCL, 0, {}, START_CLASS},
     {NT_STRING, 2, {NT_STRING, CHAR}, ADD_STRING_CHAR},
     {NT_STRING, 0, {}, EMPTY_STRING},
+    {NT_QARNRULE, 1, {EOF_OP}, FINISH_EOF_RULE},
+    {NT_QARNRULE, 2, {NT_SCON, EOF_OP}, FINISH_PREFIXED_EOF_RULE},
+    {NT_SCON, 3, {'<', '*', '>'}, NAME_EVERY_CONDITION},
 };

@@ -64,6 +64,9 @@ enum class grammar_action : uint8_t {
     START_CLASS,
     ADD_STRING_CHAR,
     EMPTY_STRING,
+    FINISH_EOF_RULE,
+    FINISH_PREFIXED_EOF_RULE,
+    NAME_EVERY_CONDITION,
 };
 
 constexpr int32_t MAX_RHS_LENGTH = 6;
@@ -73,13 +76,13 @@ struct grammar_production {
     int32_t rhs[MAX_RHS_LENGTH];
     grammar_action action = grammar_action::NONE;
 };
-constexpr int32_t NUM_PRODUCTIONS = 50; // numbered 1..50; row 0 is the accept production
+constexpr int32_t NUM_PRODUCTIONS = 53; // numbered 1..53; row 0 is the accept production
 extern const grammar_production grammar_productions[NUM_PRODUCTIONS + 1];
 
 // Terminals are numbered densely: index 0 is the end of input, 1 `error`, then the single
 // characters and the named tokens; every other token code maps to the last index, on which no
 // state has an action.
-constexpr int32_t NUM_TERMINALS = 31;
+constexpr int32_t NUM_TERMINALS = 32;
 constexpr int32_t UNDEFINED_TERMINAL = NUM_TERMINALS - 1;
 int32_t terminal_index(int32_t token);
 

@@ -1,7 +1,8 @@
 // Rule completion: gives each finished rule its number, writes the head of its case into the
 // action file (the case label, the code that gives back a trailing context, a line directive)
-// and makes the end of its machine accept the number. Owns rule_count; writes action_file and
-// the NFA store. Entry point: complete_rule.
+// and makes the end of its machine accept the number; an end-of-input rule gets one case label
+// per start condition instead. Owns rule_count; writes action_file and the NFA store.
+// Entry points: complete_rule, complete_eof_rule.
 #include <cstdio>
 
 #include "support/run_state.h"
@@ -34,15 +35,25 @@ void write_trailing_context_code(int32_t head, int32_t trail) {
 
 } // namespace
 
-void complete_rule(int32_t machine, int32_t head, int32_t trail) {
-    int32_t rule = ++rule_count;
-    // After a "|" action the previous case runs on into this one. The comment tells the C
-    // compiler that this is meant; this rule's trailing-context code must then run only for its
-    // own match, or it would cut the previous rule's text to this rule's head.
+namespace {
+
+// After a "|" action the previous case runs on into this one. The comment tells the C compiler
+// that this is meant. Returns whether the case is entered so.
+bool mark_fall_through() {
     bool entered_from_previous = previous_case_runs_on;
     previous_case_runs_on = false;
     if (entered_from_previous)
         std::fputs("\t/* fall through */\n", action_file);
+    return entered_from_previous;
+}
+
+} // namespace
+
+void complete_rule(int32_t machine, int32_t head, int32_t trail) {
+    int32_t rule = ++rule_count;
+    // This rule's trailing-context code must run only for its own match when the previous case
+    // runs on into it, or it would cut the previous rule's text to this rule's head.
+    bool entered_from_previous = mark_fall_through();
     std::fprintf(action_file, "case %d:\n", rule);
     if (head > 0 || trail > 0) {
         if (entered_from_previous)
@@ -63,4 +74,15 @@ void complete_rule(int32_t machine, int32_t head, int32_t trail) {
         nfa_accept[accepting] = rule;
         nfa_concat(machine, accepting);
     }
+}
+
+// An end-of-input rule matches no text and has no number: the scanner enters its case with
+// YY_STATE_EOF of the active condition when the input of the current buffer ends.
+void complete_eof_rule(const int32_t *conditions, int32_t count) {
+    mark_fall_through();
+    for (int32_t i = 0; i < count; ++i) {
+        std::fprintf(action_file, "case YY_STATE_EOF(%s):\n", sc_name[conditions[i]]);
+        sc_has_eof_rule[conditions[i]] = 1;
+    }
+    write_line_directive(action_file);
 }

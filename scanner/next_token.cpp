@@ -74,6 +74,7 @@ void trace_token(int32_t token) {
     case WHITESPACE: std::fputc(' ', stderr); break;
     case NAME: std::fprintf(stderr, "'%s'", name_buffer); break;
     case PREVCCL: std::fprintf(stderr, "[%d]", token_value); break;
+    case EOF_OP: std::fputs("<<EOF>>", stderr); break;
     default:
         if (is_operator_char(token))
             std::fputc(token, stderr);

@@ -19,6 +19,7 @@ constexpr int32_t XSCDECL = 261;
 constexpr int32_t WHITESPACE = 262;
 constexpr int32_t NAME = 263;
 constexpr int32_t PREVCCL = 264;
+constexpr int32_t EOF_OP = 265; // <<EOF>>, the end-of-input pattern
 
 // Token values and action state, owned by the rule actions (scan_actions.cpp).
 constexpr int32_t NAME_BUFFER_SIZE = 512;
@@ -106,9 +107,11 @@ void install_start_condition(const char *name, bool exclusive);
 int32_t lookup_start_condition(const char *name);
 
 // Start conditions, numbered from 1 ("INITIAL"); slot 0 unused. sc_start gathers a condition's
-// rules without '^', sc_bol_start those with '^'. active_sc_list (the parser's list of the
+// rules without '^', sc_bol_start those with '^'. sc_name is the declared name and
+// sc_has_eof_rule 1 once a <<EOF>> rule covers the condition. active_sc_list (the parser's list of the
 // conditions named in a rule prefix) is allocated and grown with these, by 40.
 constexpr int32_t SC_CAPACITY_STEP = 40;
 extern int32_t sc_count, sc_capacity;
-extern int32_t *sc_start, *sc_bol_start, *sc_exclusive, *active_sc_list;
+extern int32_t *sc_start, *sc_bol_start, *sc_exclusive, *sc_has_eof_rule, *active_sc_list;
+extern const char **sc_name;
 void allocate_sc_store();

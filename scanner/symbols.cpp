@@ -1,8 +1,8 @@
 // Symbol tables: the name definitions, start conditions and class texts of the specification, each
 // a chained hash table of SYMBOL_TABLE_SIZE buckets on the generic symbol_hash, symbol_add and
 // symbol_find. Owns definition_table, sc_table, class_text_table and the per-condition store
-// (sc_count, sc_capacity, sc_start, sc_bol_start, sc_exclusive, and the parser's active_sc_list,
-// which grows with them). Declaring a start condition writes its macro to scanner_output and makes
+// (sc_count, sc_capacity, sc_start, sc_bol_start, sc_exclusive, sc_name, sc_has_eof_rule, and the
+// parser's active_sc_list, which grows with them). Declaring a start condition writes its macro to scanner_output and makes
 // its two NFA start states. Entry points: install_* and lookup_* per table, allocate_sc_store.
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,8 @@ symbol_entry *sc_table[SYMBOL_TABLE_SIZE];
 symbol_entry *class_text_table[SYMBOL_TABLE_SIZE];
 
 int32_t sc_count, sc_capacity;
-int32_t *sc_start, *sc_bol_start, *sc_exclusive, *active_sc_list;
+int32_t *sc_start, *sc_bol_start, *sc_exclusive, *sc_has_eof_rule, *active_sc_list;
+const char **sc_name;
 
 namespace {
 
@@ -32,6 +33,8 @@ void grow_sc_store() {
     resize_typed(sc_start, sc_capacity);
     resize_typed(sc_bol_start, sc_capacity);
     resize_typed(sc_exclusive, sc_capacity);
+    resize_typed(sc_has_eof_rule, sc_capacity);
+    resize_typed(sc_name, sc_capacity);
     resize_typed(active_sc_list, sc_capacity);
 }
 
@@ -96,6 +99,8 @@ void allocate_sc_store() {
     sc_start = allocate_typed<int32_t>(sc_capacity);
     sc_bol_start = allocate_typed<int32_t>(sc_capacity);
     sc_exclusive = allocate_typed<int32_t>(sc_capacity);
+    sc_has_eof_rule = allocate_typed<int32_t>(sc_capacity);
+    sc_name = allocate_typed<const char *>(sc_capacity);
     active_sc_list = allocate_typed<int32_t>(sc_capacity);
 }
 
@@ -105,8 +110,11 @@ void install_start_condition(const char *name, bool exclusive) {
     std::fprintf(scanner_output, "#define %s %d\n", name, 2 * sc_count);
     if (++sc_count >= sc_capacity)
         grow_sc_store();
-    if (symbol_add(copy_string(name), nullptr, sc_count, sc_table, SYMBOL_TABLE_SIZE) != 0)
+    char *stored_name = copy_string(name);
+    if (symbol_add(stored_name, nullptr, sc_count, sc_table, SYMBOL_TABLE_SIZE) != 0)
         fatal_error_str("start condition %s declared twice", name);
+    sc_name[sc_count] = stored_name;
+    sc_has_eof_rule[sc_count] = 0;
     sc_start[sc_count] = nfa_new_state(NFA_EPSILON);
     sc_bol_start[sc_count] = nfa_new_state(NFA_EPSILON);
     sc_exclusive[sc_count] = exclusive ? 1 : 0;

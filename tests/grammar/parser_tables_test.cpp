@@ -40,7 +40,8 @@ class ParserTables : public ::testing::Test {
 const std::vector<int32_t> ALL_TOKENS = {
     0,   ERROR_TOKEN, '\n', '"',    '$',     '(',    ')',     '*',        '+',  ',',
     '-', '.',         '/',  '<',    '>',     '?',    '[',     ']',        '^',  '{',
-    '|', '}',         CHAR, NUMBER, SECTEND, SCDECL, XSCDECL, WHITESPACE, NAME, PREVCCL};
+    '|', '}',         CHAR, NUMBER, SECTEND, SCDECL, XSCDECL, WHITESPACE, NAME, PREVCCL,
+    EOF_OP};
 
 TEST_F(ParserTables, StartStateReducesInitlexWithoutReadingAToken) {
     EXPECT_EQ(parse_reads_token[0], 0);

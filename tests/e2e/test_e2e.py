@@ -5,7 +5,8 @@ with its expected output, so that all forms agree with each other and with the f
 
 Optional files in a fixture folder: "flags" (extra qarn options on one line; -r and -I limit the
 fixture to the compressed forms), "expected_stderr" and "expected_status" (the scanner's standard
-error and exit status, default empty and 0). Every other file is copied beside the scanner, for
+error and exit status, default empty and 0), "leak_check" (the sanitized scanner runs with the leak
+checker on, for scanners that free everything before they exit). Every other file is copied beside the scanner, for
 actions that open files of their own.
 
 Arguments: path to qarn, source directory, and 1 to build the scanners under AddressSanitizer and
@@ -74,6 +75,8 @@ def run_fixture_form(name, form):
     expected_err = read(os.path.join(folder, "expected_stderr"))
     expected_status = int(read(os.path.join(folder, "expected_status"), "r", "0").strip())
     builds = [("plain", [])] + ([("sanitized", SANITIZE_FLAGS)] if sanitize else [])
+    leak_env = dict(RUN_ENV, ASAN_OPTIONS="detect_leaks=1")
+    check_leaks = os.path.exists(os.path.join(folder, "leak_check"))
     failures = []
     for kind, extra in builds:
         with tempfile.TemporaryDirectory() as work:
@@ -86,7 +89,8 @@ def run_fixture_form(name, form):
                 continue
             with open(os.path.join(work, "input"), "rb") as stdin:
                 r = subprocess.run([scanner], cwd=work, stdin=stdin, capture_output=True,
-                                   env=RUN_ENV, timeout=60)
+                                   env=leak_env if check_leaks and extra else RUN_ENV,
+                                   timeout=60)
             if r.stdout != expected:
                 failures.append(f"{label}: output differs\n  expected {expected[:400]!r}\n"
                                 f"  got      {r.stdout[:400]!r}")

@@ -45,6 +45,8 @@ void push_single_transition(int32_t state, int32_t symbol, int32_t target, int32
 void place_single_transition(int32_t state, int32_t symbol, int32_t target, int32_t deflt);
 void place_jam_state();
 void grow_table();
+// Enters one cell: owner in chk (not 0), target in nxt.
+void take_cell(int32_t cell, int32_t owner, int32_t target);
 int32_t find_full_speed_space(const int32_t *row, int32_t count);
 void place_full_speed_state(const int32_t *row, int32_t state, int32_t count);
 

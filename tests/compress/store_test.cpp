@@ -2,6 +2,8 @@
 // growth of the cells, the jam state's row and the full-speed block layout, on hand-made rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -35,11 +37,16 @@ Row make_run(int32_t n, int32_t from, int32_t to, int32_t target) {
 // Marks cells as held by some other state, to make holes for the search.
 void occupy(const std::vector<int32_t> &cells) {
     for (int32_t p : cells) {
-        chk[p] = 99;
-        nxt[p] = 98;
+        take_cell(p, 99, 98);
         if (p > highest_used_cell)
             highest_used_cell = p;
     }
+}
+
+// Grows the cells until cell exists, as the store would.
+void make_room_for(int32_t cell) {
+    while (cell >= table_capacity)
+        grow_table();
 }
 
 class PackedStore : public ::testing::Test {
@@ -93,6 +100,55 @@ TEST_F(PackedStore, SparseRowTakesTheFirstHoleWhereAllItsEntriesFit) {
     EXPECT_EQ(chk[1], 4);
     EXPECT_EQ(chk[3], 4);
     EXPECT_EQ(lowest_free_cell, 7);
+}
+
+// The first fit written out plainly: every candidate cell from the search start on, each stored
+// entry's cell tested in chk.
+int32_t reference_first_fit(const Row &row, int32_t numchars) {
+    int32_t first = 1;
+    while (row[static_cast<size_t>(first)] == 0)
+        ++first;
+    for (int32_t c = std::max(lowest_free_cell, first);; ++c) {
+        bool fits = true;
+        for (int32_t i = first; i <= numchars && fits; ++i) {
+            int32_t cell = c + i - first;
+            fits = row[static_cast<size_t>(i)] == 0 || cell >= table_capacity || chk[cell] == 0;
+        }
+        if (fits)
+            return c - first;
+    }
+}
+
+TEST_F(PackedStore, SparseRowsGetTheBasesOfAPlainFirstFit) {
+    // Rows of a few shapes that come back again and again, among cells taken at random, so that
+    // holes are left everywhere and the table grows well past its first 2000 cells.
+    constexpr int32_t symbols = 40;
+    std::mt19937 random(2024);
+    std::vector<Row> shapes;
+    for (int32_t k = 0; k < 6; ++k) {
+        Row row(symbols + 1, 0);
+        for (int32_t e = 0; e < 2 + k % 5; ++e)
+            row[static_cast<size_t>(1 + random() % symbols)] = 7;
+        shapes.push_back(row);
+    }
+    std::uniform_int_distribution<int32_t> pick(0, 5);
+    for (int32_t state = 1; state <= 3000; ++state) {
+        if (state >= dfa_capacity)
+            grow_dfa_arrays();
+        if (state % 3 == 0) {
+            int32_t cell = highest_used_cell + 1 + static_cast<int32_t>(random() % 8);
+            make_room_for(cell);
+            occupy({cell});
+        }
+        const Row &row = shapes[static_cast<size_t>(pick(random))];
+        int32_t count = static_cast<int32_t>(std::count(row.begin() + 1, row.end(), 7));
+        if (count < 2)
+            continue; // single transitions are deferred, not searched for
+        int32_t expected = reference_first_fit(row, symbols);
+        pack_state_row(row.data(), symbols, state, JAM_MARKER, count);
+        ASSERT_EQ(base[state], expected) << "state " << state;
+    }
+    EXPECT_GT(table_capacity, 2 * TABLE_INITIAL_CAPACITY);
 }
 
 TEST_F(PackedStore, SparseRowBaseIsNeverNegative) {

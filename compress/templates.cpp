@@ -4,6 +4,8 @@
 // rows and the meta-equivalence classes over the symbols that no template tells apart.
 // Entry points: allocate_template_store, compress_state, compress_templates; make_proto,
 // move_proto_to_front, row_difference and make_template are its steps.
+#include <algorithm>
+
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
@@ -38,6 +40,10 @@ int32_t difference_a[CHARSET_CAPACITY], difference_b[CHARSET_CAPACITY];
 int32_t *current_difference = difference_a, *spare_difference = difference_b;
 int32_t template_difference[CHARSET_CAPACITY];
 
+// The counted capacity of template_rows grows by TEMPLATE_CAPACITY_STEP; the room behind it by
+// half of what it holds, so that copying the rows stays a small part of a run.
+int32_t template_room;
+
 int32_t *proto_row(int32_t slot) {
     return proto_rows + (slot - 1) * num_equiv_classes;
 }
@@ -45,8 +51,8 @@ int32_t *proto_row(int32_t slot) {
 } // namespace
 
 void allocate_template_store() {
-    template_capacity = TEMPLATE_INITIAL_CAPACITY;
-    template_rows = allocate_typed<int32_t>(template_capacity);
+    template_capacity = template_room = TEMPLATE_INITIAL_CAPACITY;
+    template_rows = allocate_typed<int32_t>(template_room);
 }
 
 int32_t row_difference(const int32_t *row, int32_t slot, int32_t *difference) {
@@ -106,7 +112,10 @@ void make_template(const int32_t *row, int32_t state, int32_t common) {
     if (offset + num_equiv_classes >= template_capacity) {
         template_capacity += TEMPLATE_CAPACITY_STEP;
         ++num_reallocations;
-        resize_typed(template_rows, template_capacity);
+        if (template_capacity > template_room) {
+            template_room = std::max(template_capacity, template_room + template_room / 2);
+            resize_typed(template_rows, template_room);
+        }
     }
 
     uint8_t members[CHARSET_CAPACITY];

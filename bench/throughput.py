@@ -1,10 +1,16 @@
 """Benchmark 2: the throughput of generated scanners in each table form on tens of MB of C-like
-text, next to a loop that only reads the same input, in MB/s and as a ratio to that loop. Every
-scanner is compiled with cc -O2 and timed on the whole input from a file, best of 3 runs; its
-token count is checked to be the same in every form. Not part of the test suite; see README.md.
+text, next to the same token set written for re2c (a generator of direct code, the reference)
+and to a loop that only reads the same input. Every scanner is compiled with cc -O2 and run on
+the whole input from a file; the programs take turns, round after round, and each one's median
+time is printed with its ratio to re2c's and to the read loop's, so that a change of the
+machine's load during the run touches all of them alike. All scanners must count the same
+tokens. re2c is used when it is installed (Debian package re2c); nothing else depends on it.
+Not part of the test suite; see README.md.
 
-Usage: python3 bench/throughput.py path/to/qarn [megabytes, default 32]"""
+Usage: python3 bench/throughput.py path/to/qarn [megabytes, default 32] [rounds, default 5]"""
 import os
+import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -15,8 +21,9 @@ import rule_sets  # noqa: E402
 
 qarn = os.path.abspath(sys.argv[1])
 megabytes = int(sys.argv[2]) if len(sys.argv) > 2 else 32
+rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
 env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
-FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe"]
+FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-I"]
 
 READ_LOOP = r"""#include <stdio.h>
 /* Reads standard input in the scanner's block size and touches every byte, nothing more. */
@@ -34,17 +41,41 @@ int main(void)
 """
 
 
-def best_run(program, input_path, repeat=3):
-    best, out = None, b""
-    for _ in range(repeat):
-        with open(input_path, "rb") as stdin:
-            start = time.perf_counter()
-            r = subprocess.run([program], stdin=stdin, capture_output=True)
-            elapsed = time.perf_counter() - start
-        if r.returncode != 0:
-            raise SystemExit(f"{program} failed: {r.stderr.decode()[:500]}")
-        best, out = (elapsed if best is None else min(best, elapsed)), r.stdout
-    return best, out
+def run(program, input_path):
+    with open(input_path, "rb") as stdin:
+        start = time.perf_counter()
+        r = subprocess.run([program], stdin=stdin, capture_output=True)
+        elapsed = time.perf_counter() - start
+    if r.returncode != 0:
+        raise SystemExit(f"{program} failed: {r.stderr.decode()[:500]}")
+    return elapsed, r.stdout
+
+
+def build_qarn_form(work, form):
+    """The scanner program of one table form, or the reason it could not be built."""
+    folder = os.path.join(work, form.strip("-") or "default")
+    os.mkdir(folder)
+    r = subprocess.run([qarn] + form.split() + ["../spec.l"], cwd=folder, env=env,
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        return None, f"qarn failed: {r.stderr.strip()}"
+    r = subprocess.run(["cc", "-O2", "-o", "scanner", "lexyy.c"], cwd=folder,
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        return None, f"cc failed: {r.stderr.strip().splitlines()[0]}"
+    return os.path.join(folder, "scanner"), None
+
+
+def build_re2c(work):
+    if shutil.which("re2c") is None:
+        return None, "re2c not installed (apt-get install re2c)"
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "c_like.re")
+    r = subprocess.run(["re2c", "-W", "-o", "c_like.c", source], cwd=work, capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        return None, f"re2c failed: {r.stderr.strip()}"
+    subprocess.run(["cc", "-O2", "-o", "re2c_scanner", "c_like.c"], cwd=work, check=True)
+    return os.path.join(work, "re2c_scanner"), None
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -57,27 +88,36 @@ with tempfile.TemporaryDirectory() as work:
     with open(os.path.join(work, "readloop.c"), "w") as f:
         f.write(READ_LOOP)
     subprocess.run(["cc", "-O2", "-o", "readloop", "readloop.c"], cwd=work, check=True)
-    base, _ = best_run(os.path.join(work, "readloop"), input_path)
-    print(f"input: {size_mb:.1f} MB of C-like text; scanners compiled with cc -O2; best of 3")
-    print(f"{'form':<10} {'seconds':>8} {'MB/s':>8} {'read-loop time ratio':>21}  tokens")
-    print(f"{'read loop':<10} {base:8.3f} {size_mb / base:8.1f} {1.0:21.2f}")
-    counts = set()
-    for form in FORMS:
-        folder = os.path.join(work, form.strip("-") or "default")
-        os.mkdir(folder)
-        r = subprocess.run([qarn] + form.split() + ["../spec.l"], cwd=folder, env=env,
-                           capture_output=True, text=True)
-        if r.returncode != 0:
-            print(f"{form or 'default':<10} qarn failed: {r.stderr.strip()}")
+
+    programs = [("read loop", os.path.join(work, "readloop"), None)]
+    programs.append(("re2c",) + build_re2c(work))
+    programs += [(form or "default",) + build_qarn_form(work, form) for form in FORMS]
+    times = {name: [] for name, path, _ in programs if path}
+    outputs = {}
+    for _ in range(rounds):
+        for name, path, _ in programs:
+            if path:
+                elapsed, out = run(path, input_path)
+                times[name].append(elapsed)
+                outputs[name] = out
+
+    median = {name: statistics.median(t) for name, t in times.items()}
+    reference = median.get("re2c")
+    print(f"input: {size_mb:.1f} MB of C-like text; scanners compiled with cc -O2; "
+          f"median of {rounds} rounds, the programs taking turns")
+    print(f"{'program':<10} {'seconds':>8} {'MB/s':>8} {'re2c ratio':>10} {'read ratio':>10}"
+          f"  tokens")
+    for name, path, error in programs:
+        if path is None:
+            print(f"{name:<10} {error}")
             continue
-        r = subprocess.run(["cc", "-O2", "-o", "scanner", "lexyy.c"], cwd=folder,
-                           capture_output=True, text=True)
-        if r.returncode != 0:
-            print(f"{form or 'default':<10} cc failed: {r.stderr.strip().splitlines()[0]}")
-            continue
-        elapsed, out = best_run(os.path.join(folder, "scanner"), input_path)
-        counts.add(out)
-        print(f"{form or 'default':<10} {elapsed:8.3f} {size_mb / elapsed:8.1f} "
-              f"{elapsed / base:21.2f}  {out.decode().split()[0]}")
+        seconds = median[name]
+        ratio = f"{seconds / reference:10.2f}" if reference else f"{'-':>10}"
+        tokens = outputs[name].decode().split()[0] if name != "read loop" else ""
+        print(f"{name:<10} {seconds:8.3f} {size_mb / seconds:8.1f} {ratio} "
+              f"{seconds / median['read loop']:10.2f}  {tokens}")
+    if "default" in median and "-I" in median:
+        print(f"-I against the default form: {median['-I'] / median['default']:.2f}")
+    counts = {out for name, out in outputs.items() if name != "read loop"}
     if len(counts) > 1:
-        print("WARNING: the forms disagree on the token count")
+        print("WARNING: the scanners disagree on the token count")

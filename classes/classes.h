@@ -45,9 +45,8 @@ void init_equiv_classes();
 // equiv_split_single: symbol s leaves its list and becomes a class by itself.
 void equiv_split_single(int32_t s, int32_t *next, int32_t *prev);
 // equiv_split_by_class: every list is cut into its members of the set and the rest.
-// members: count distinct symbols in strictly ascending order; bit 7 of each byte is used as a
-// mark during the call and cleared before it returns.
-void equiv_split_by_class(uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
+// members: count distinct symbols in strictly ascending order.
+void equiv_split_by_class(const uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
                           int32_t size);
 // Numbers the lists 1, 2, ... by their first members, turning prev into class numbers (see
 // equiv_class_of), and returns how many there are.

@@ -18,20 +18,14 @@ namespace {
 // stand out.
 constexpr int32_t UNUSED_LINK = -32767;
 
-// Bit 7 of a member byte marks a member already moved by the split in progress. Symbols are at
-// most CHARSET_SIZE, so the bit is free; a wider character set needs another mark.
-constexpr uint8_t MEMBER_MARK = 0x80;
-static_assert(CHARSET_SIZE < MEMBER_MARK, "the member mark must lie above every symbol");
-
-bool is_marked(uint8_t member) {
-    return (member & MEMBER_MARK) != 0;
-}
-
 // Position of symbol i among the unmarked members from position j on, or -1. Both the members
-// and the lists ascend, so an unmarked member above i ends the search.
-int32_t find_member(const uint8_t *members, int32_t count, int32_t j, int32_t i) {
+// and the lists ascend, so an unmarked member above i ends the search. A member is marked when
+// the split in progress has moved it (moved[k] for members[k]): with -8 every bit of a member
+// byte may be in use, so the marks are kept beside the members.
+int32_t find_member(const uint8_t *members, const bool *moved, int32_t count, int32_t j,
+                    int32_t i) {
     for (int32_t k = j; k < count; ++k) {
-        if (is_marked(members[k]) || members[k] < i)
+        if (moved[k] || members[k] < i)
             continue;
         return members[k] == i ? k : -1;
     }
@@ -69,8 +63,9 @@ void equiv_split_single(int32_t s, int32_t *next, int32_t *prev) {
 // Cuts the list of each member m into the members (a new list from m) and the rest (the old
 // list, keeping m's predecessors). Members moved along with an earlier m are marked so they are
 // not taken as an m again; the marks are cleared as the scan passes them.
-void equiv_split_by_class(uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
+void equiv_split_by_class(const uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
                           int32_t size) {
+    bool moved[CHARSET_CAPACITY] = {};
     int32_t pos = 0;
     while (pos < count) {
         int32_t m = members[pos];
@@ -78,12 +73,12 @@ void equiv_split_by_class(uint8_t *members, int32_t count, int32_t *next, int32_
         int32_t new_tail = m;
         int32_t j = pos + 1;
         for (int32_t i = next[m]; i != 0 && i <= size; i = next[i]) {
-            int32_t found = find_member(members, count, j, i);
+            int32_t found = find_member(members, moved, count, j, i);
             if (found >= 0) {
                 prev[i] = new_tail;
                 next[new_tail] = i;
                 new_tail = i;
-                members[found] = static_cast<uint8_t>(members[found] | MEMBER_MARK);
+                moved[found] = true;
             } else {
                 prev[i] = old_tail;
                 if (old_tail != 0)
@@ -96,8 +91,8 @@ void equiv_split_by_class(uint8_t *members, int32_t count, int32_t *next, int32_
             next[old_tail] = 0;
         }
         next[new_tail] = 0;
-        for (++pos; pos < count && is_marked(members[pos]); ++pos)
-            members[pos] = static_cast<uint8_t>(members[pos] & ~MEMBER_MARK);
+        for (++pos; pos < count && moved[pos]; ++pos) {
+        }
     }
 }
 

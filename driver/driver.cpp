@@ -24,6 +24,7 @@ void set_default_options() {
     opt_use_ecs = opt_use_meta_ecs = true;
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
     opt_no_default = opt_reject = opt_to_stdout = false;
+    opt_eight_bit = opt_utf8 = false;
     opt_line_directives = true;
     charset_size = CHARSET_SIZE;
     syntax_error_seen = false;
@@ -64,6 +65,8 @@ void take_option_letters(const char *argument, bool &c_seen) {
             opt_full_speed = true;
             opt_use_ecs = opt_use_meta_ecs = false;
             break;
+        case '8': opt_eight_bit = true; break;
+        case 'U': opt_utf8 = opt_eight_bit = true; break;
         case 'I': opt_interactive = true; break;
         case 'L': opt_line_directives = false; break;
         case 'T': opt_trace = true; break;
@@ -186,6 +189,8 @@ void process_command_line(int argc, char **argv) {
     for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg)
         take_option_letters(argv[arg], c_seen);
     check_option_consistency();
+    if (opt_eight_bit)
+        charset_size = EIGHT_BIT_CHARSET_SIZE;
     bool skeleton_given = skeleton_path != nullptr;
     if (skeleton_path == nullptr)
         skeleton_path = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";

@@ -92,6 +92,7 @@ void write_prolog() {
         {opt_interactive, "#define QARN_INTERACTIVE_SCANNER\n"},
         {opt_reject, "#define QARN_REJECT_ENABLED\n"},
         {opt_full_table, "#define QARN_FULL_TABLE\n"},
+        {opt_eight_bit, "#define QARN_8BIT\n"},
     };
     for (const prolog_flag &flag : flags)
         if (flag.set)

@@ -143,7 +143,9 @@ void write_accepting_table(int32_t *accepting) {
 void write_meta_class_table() {
     if (opt_trace)
         std::fprintf(stderr, "\n\nMeta-Equivalence Classes:\n");
-    write_table_header(ElementType::Char, 'm', num_equiv_classes + 1);
+    // Above 127 meta classes (only -8 allows that many) the table needs short entries.
+    write_table_header(fit_element_type(ElementType::Char, 1, num_meta_classes), 'm',
+                       num_equiv_classes + 1);
     for (int32_t i = 1; i <= num_equiv_classes; ++i) {
         int32_t meta_class = std::abs(meta_prev[i]);
         write_table_number(meta_class);
@@ -197,22 +199,27 @@ void write_packed_store() {
     end_table();
 }
 
-// One entry of the -T class listing: control characters as ^ and the letter 64 above.
+// One entry of the -T class listing: control characters as ^ and the letter 64 above, the bytes
+// of -8 above the delete character in octal.
 void trace_class_entry(int32_t ch) {
     int32_t value = equiv_class_of[ch];
     if (ch < 32)
         std::fprintf(stderr, "^%c = %-2d", static_cast<char>(ch + 64), static_cast<int>(value));
     else if (ch < 127)
         std::fprintf(stderr, " %c = %-2d", static_cast<char>(ch), static_cast<int>(value));
-    else
+    else if (ch == 127)
         std::fprintf(stderr, "^@ = %-2d", static_cast<int>(value));
+    else
+        std::fprintf(stderr, "\\%o = %-2d", static_cast<unsigned>(ch), static_cast<int>(value));
     std::fputc('\t', stderr);
 }
 
 } // namespace
 
 void write_class_table() {
-    write_table_header(ElementType::Char, 'e', charset_size + 1);
+    // Above 127 equivalence classes (only -8 allows that many) the table needs short entries.
+    write_table_header(fit_element_type(ElementType::Char, 0, num_equiv_classes), 'e',
+                       charset_size + 1);
     for (int32_t ch = 1; ch <= charset_size; ++ch) {
         if (opt_case_fold && ch >= 'A' && ch <= 'Z')
             equiv_class_of[ch] = equiv_class_of[lowercase(ch)];

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "unicode/unicode.h"
+
 // NFA states, numbered from 1 in order of creation (0 = no state, or the empty machine).
 // nfa_sym is the label of the state's out-transition: a character 1..127, NFA_EPSILON, or minus
 // a class number. nfa_out1/nfa_out2 are the targets (0 = open); only epsilon states have a
@@ -34,6 +36,19 @@ int32_t nfa_copy(int32_t m);
 int32_t nfa_copies(int32_t m, int32_t n);
 int32_t nfa_repeat(int32_t m, int32_t lower, int32_t upper);
 void nfa_dump(int32_t start);
+
+// Patterns of -U scanners (unicode_patterns.cpp). CHAR values are code points, raw bytes
+// (RAW_BYTE_VALUE + b) or named sets (NAMED_SET_VALUE + n); the class store keeps a class's ASCII
+// members while utf8_add_to_class keeps all of them. The machines match UTF-8 bytes and count the
+// rule part's length in bytes, or make it variable.
+int32_t nfa_code_point_set(const code_point_set &set); // one member's UTF-8 form
+// Adds a character, a range or a named set to the class; false after reporting a range that mixes
+// a byte and a character or runs backwards.
+bool utf8_add_to_class(int32_t class_number, int32_t first, int32_t last);
+bool utf8_class_is_ascii(int32_t class_number); // after -i and negation: one state suffices
+int32_t utf8_class_machine(int32_t class_number);
+int32_t utf8_char_machine(int32_t value);
+int32_t utf8_any_char_machine();
 
 // Rules completed so far; at the end, the number of the default rule.
 extern int32_t rule_count;

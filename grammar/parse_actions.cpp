@@ -4,6 +4,7 @@
 // its start conditions, and add the default rule at the end. Owns the per-rule and per-class parser
 // state (trailing_context_seen, rule_part_length, active_sc_count, class_sorted, any_char_class,
 // ...). Entry points: perform_semantic_action, reset_parse_state, sort_class_characters.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,8 @@ int32_t any_char_class;
 bool any_char_class_made;
 
 namespace {
+
+constexpr int32_t ASCII_LAST = 0x7F;
 
 int32_t fold_case(int32_t c) {
     return opt_case_fold && c >= 'A' && c <= 'Z' ? lowercase(c) : c;
@@ -210,6 +213,8 @@ int32_t repeat_exactly(int32_t m, int32_t count) {
 
 // '.' is one class for the whole run: everything but the newline.
 int32_t any_char_state() {
+    if (opt_utf8)
+        return utf8_any_char_machine();
     if (!any_char_class_made) {
         any_char_class = new_char_class();
         add_char_to_class(any_char_class, '\n');
@@ -226,19 +231,37 @@ int32_t any_char_state() {
 int32_t class_state(int32_t class_number) {
     if (!class_sorted)
         sort_class_characters(class_number);
+    if (opt_utf8 && !utf8_class_is_ascii(class_number))
+        return utf8_class_machine(class_number);
     split_equiv_by_class(class_number);
     ++rule_part_length;
     return nfa_new_state(-class_number);
 }
 
 int32_t single_char_state(int32_t c) {
+    if (opt_utf8 && c != 0)
+        return utf8_char_machine(c);
     ++rule_part_length;
     if (c == 0)
         syntax_error("null in rule");
     return nfa_new_state(fold_case(c));
 }
 
+// Under -U the class keeps the full range of code points or bytes beside its ASCII members.
+bool is_class_code(int32_t c) {
+    return c <= charset_size || (opt_utf8 && c < NAMED_SET_VALUE);
+}
+
 int32_t add_class_range(int32_t class_number, int32_t first, int32_t last) {
+    if (!is_class_code(first) || !is_class_code(last)) {
+        syntax_error("a set cannot end a range in a character class");
+        return class_number;
+    }
+    if (opt_utf8) {
+        if (!utf8_add_to_class(class_number, first, last) || first > ASCII_LAST)
+            return class_number;
+        last = std::min(last, ASCII_LAST);
+    }
     if (first > last) {
         syntax_error("negative range in character class");
         return class_number;
@@ -253,6 +276,20 @@ int32_t add_class_range(int32_t class_number, int32_t first, int32_t last) {
 }
 
 int32_t add_class_char(int32_t class_number, int32_t c) {
+    if (c >= NAMED_SET_VALUE) {
+        // A POSIX class or a property: its ASCII members join the class store one by one.
+        for (code_point_range r : named_sets[static_cast<size_t>(c - NAMED_SET_VALUE)])
+            for (int32_t member = r.first; member <= std::min(r.last, ASCII_LAST); ++member)
+                add_class_char(class_number, member);
+        if (opt_utf8)
+            utf8_add_to_class(class_number, c, c);
+        return class_number;
+    }
+    if (opt_utf8) {
+        utf8_add_to_class(class_number, c, c);
+        if (c > ASCII_LAST)
+            return class_number;
+    }
     c = fold_case(c);
     add_char_to_class(class_number, c);
     class_sorted = class_sorted && c > class_last_char;
@@ -267,6 +304,8 @@ int32_t start_class() {
 }
 
 int32_t add_string_char(int32_t string, int32_t c) {
+    if (opt_utf8)
+        return nfa_concat(string, utf8_char_machine(c));
     ++rule_part_length;
     return nfa_concat(string, nfa_new_state(fold_case(c)));
 }
@@ -352,6 +391,10 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     case ANY_CHAR: value = any_char_state(); break;
     case CLASS: value = class_state(v[1]); break;
     case PREVIOUS_CLASS:
+        if (opt_utf8 && !utf8_class_is_ascii(v[1])) {
+            value = utf8_class_machine(v[1]);
+            break;
+        }
         ++rule_part_length;
         value = nfa_new_state(-v[1]);
         break;

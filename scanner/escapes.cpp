@@ -1,11 +1,20 @@
 // Escapes and numbers of the specification scanner: the character code of a backslash escape in a
 // pattern, string or class, the value of a repetition count, and the octal digits of an escape
-// that starts with a zero. Keeps no state; reports through syntax_error (support/).
-// Entry points: escape_value, decimal_value, octal_value.
+// that starts with a zero; the byte and code-point escapes of -8 and -U (\xHH, \u{H...}) and the
+// named sets (POSIX bracket classes, \p{...} and \P{...}). Owns named_sets; reports through
+// syntax_error (support/). Entry points: escape_value, hex_escape_value, code_point_escape_value,
+// property_escape_value, posix_class_value, decimal_value, octal_value.
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "driver/driver.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
+#include "unicode/unicode.h"
+
+std::vector<code_point_set> named_sets;
+std::vector<std::string> named_set_texts;
 
 namespace {
 
@@ -14,6 +23,27 @@ constexpr int64_t VALUE_LIMIT = INT32_MAX;
 
 bool is_decimal_digit(char c) {
     return c >= '0' && c <= '9';
+}
+
+int32_t hex_digit_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A byte of an escape: under -U one above 127 is that raw byte, not the code point of its value.
+int32_t byte_value(int32_t byte) {
+    return opt_utf8 && byte > 0x7F ? RAW_BYTE_VALUE + byte : byte;
+}
+
+int32_t add_named_set(const char *text, code_point_set members) {
+    named_sets.push_back(std::move(members));
+    named_set_texts.emplace_back(text);
+    return NAMED_SET_VALUE + static_cast<int32_t>(named_sets.size()) - 1;
 }
 
 // Leading blanks and an optional sign, as the standard formatted-input conversions accept them.
@@ -56,11 +86,15 @@ int32_t octal_escape_value(const char *text) {
         syntax_error("escape sequence for null not allowed");
         return 1;
     }
-    if (value > charset_size) {
+    if (!opt_eight_bit && value > charset_size) {
         syntax_error("escape sequence above 127 not allowed");
         return 1;
     }
-    return value;
+    if (value > 0xFF) {
+        syntax_error("escape sequence above 255 not allowed");
+        return 1;
+    }
+    return byte_value(value);
 }
 
 } // namespace
@@ -75,6 +109,76 @@ int32_t escape_value(char *text) {
     case '0': return octal_escape_value(text);
     default: return static_cast<unsigned char>(text[1]);
     }
+}
+
+int32_t hex_escape_value(const char *text) {
+    int32_t value = 0;
+    for (const char *p = text + 2; hex_digit_value(*p) >= 0; ++p)
+        value = value * 16 + hex_digit_value(*p);
+    if (value == 0) {
+        syntax_error("escape sequence for null not allowed");
+        return 1;
+    }
+    return byte_value(value);
+}
+
+// "\u{" hex digits "}": a scalar value from U+0001 to U+10FFFF, surrogates excepted.
+int32_t code_point_escape_value(const char *text) {
+    const char *digits = text + 3;
+    int32_t count = 0;
+    int32_t value = 0;
+    for (; digits[count] != '}'; ++count) {
+        int32_t digit = hex_digit_value(digits[count]);
+        if (digit < 0 || count == 6) {
+            syntax_error("\\u{...} takes 1 to 6 hex digits");
+            return 1;
+        }
+        value = value * 16 + digit;
+    }
+    if (count == 0) {
+        syntax_error("\\u{...} takes 1 to 6 hex digits");
+        return 1;
+    }
+    if (value == 0) {
+        syntax_error("escape sequence for null not allowed");
+        return 1;
+    }
+    if (value > MAX_CODE_POINT || (value >= SURROGATE_FIRST && value <= SURROGATE_LAST)) {
+        syntax_error("\\u{...} is not a Unicode scalar value");
+        return 1;
+    }
+    return value;
+}
+
+// "\p{Name}" or "\P{Name}": the members of a category or script, or all scalar values but them.
+int32_t property_escape_value(const char *text) {
+    std::string name(text + 3, std::strlen(text) - 4);
+    code_point_set members;
+    if (!find_unicode_property(name.c_str(), members)) {
+        syntax_error("unknown Unicode property in \\p{...}");
+        members = {{'?', '?'}};
+    }
+    if (text[1] == 'P')
+        members = scalar_values_outside(members);
+    // NUL is never a pattern character.
+    if (!members.empty() && members[0].first == 0) {
+        if (members[0].last == 0)
+            members.erase(members.begin());
+        else
+            members[0].first = 1;
+    }
+    return add_named_set(text, std::move(members));
+}
+
+// "[:name:]" inside a class.
+int32_t posix_class_value(const char *text) {
+    std::string name(text + 2, std::strlen(text) - 4);
+    int32_t posix_class = find_posix_class(name.c_str());
+    if (posix_class == 0) {
+        syntax_error("unknown POSIX class name inside [: :]");
+        return add_named_set(text, {});
+    }
+    return add_named_set(text, posix_class_members(posix_class));
 }
 
 int32_t decimal_value(const char *text) {

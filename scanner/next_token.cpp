@@ -9,6 +9,7 @@
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
+#include "unicode/unicode.h"
 
 const fed_token *token_feed;
 bool input_ended, trace_at_line_start;
@@ -43,6 +44,12 @@ int32_t take_fed_token() {
     return t.code;
 }
 
+// A code point of -U as its UTF-8 bytes.
+void trace_code_point(int32_t c) {
+    uint8_t bytes[UTF8_MAX_LENGTH];
+    std::fwrite(bytes, 1, static_cast<size_t>(encode_utf8(c, bytes)), stderr);
+}
+
 void trace_char_value(int32_t c) {
     if (c >= 1 && c <= 31)
         std::fprintf(stderr, "^%c", c + 64);
@@ -50,6 +57,12 @@ void trace_char_value(int32_t c) {
         std::fprintf(stderr, "\\%c", c);
     else if (c == 127)
         std::fputs("^@", stderr);
+    else if (c >= NAMED_SET_VALUE)
+        std::fputs(named_set_texts[static_cast<size_t>(c - NAMED_SET_VALUE)].c_str(), stderr);
+    else if (c >= RAW_BYTE_VALUE)
+        std::fprintf(stderr, "\\x%02X", static_cast<unsigned>(c - RAW_BYTE_VALUE));
+    else if (opt_utf8 && c > 127)
+        trace_code_point(c);
     else
         std::fputc(c, stderr);
 }

@@ -15,6 +15,7 @@
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
+#include "unicode/unicode.h"
 
 int32_t token_value;
 char name_buffer[NAME_BUFFER_SIZE];
@@ -54,6 +55,26 @@ bool copies_text_as_is(scan_action action) {
     case STRING_IN_ACTION: return true;
     case INITIAL: // code lines, comment start
         return action == scan_action::COPY_CODE_LINE || action == scan_action::BEGIN_DEF_COMMENT;
+    default: return false;
+    }
+}
+
+// Under -8 and -U a byte above 127 may also stand in a pattern, as itself or as part of a UTF-8
+// character: in a definition, which is a pattern read later, and in the rules that read pattern
+// characters or give them back to be read again.
+bool takes_pattern_bytes(scan_action action) {
+    using enum scan_action;
+    if (!opt_eight_bit)
+        return false;
+    switch (action) {
+    case CHAR_TOKEN:
+    case CLASS_FIRST_CHAR:
+    case ESCAPE:
+    case CLASS_FIRST_ESCAPE:
+    case CLASS_TEXT:
+    case CLASS_RANGE_DASH:
+    case CLASS_NEGATION:
+    case DEFINITION_TEXT: return true;
     default: return false;
     }
 }
@@ -167,6 +188,55 @@ int32_t return_char(int32_t value) {
     return CHAR;
 }
 
+int32_t current_condition() {
+    return (start_state - 1) / 2;
+}
+
+// The encoded length that a UTF-8 lead byte announces; 1 for a byte that cannot lead.
+int32_t utf8_length_of_lead(int32_t byte) {
+    return byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
+           : byte >= 0xF0 && byte <= 0xF4                                  ? 4
+                                                                           : 1;
+}
+
+// The pattern character written at token_text[offset]: the byte itself, or under -U the code
+// point of the UTF-8 sequence it starts, whose continuation bytes join the token. A sequence that
+// is not well-formed is an error; '?' stands in for it so that parsing goes on.
+int32_t literal_char_value(int32_t offset) {
+    int32_t byte = static_cast<unsigned char>(token_text[offset]);
+    if (!opt_utf8 || byte < 0x80)
+        return byte;
+    int32_t length = utf8_length_of_lead(byte);
+    while (token_length - offset < length && (peek_after_token() & 0xC0) == 0x80)
+        extend_token();
+    int32_t code_point = 0;
+    int32_t sequence_length = token_length - offset;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(token_text + offset);
+    if (decode_utf8(bytes, sequence_length, code_point) != sequence_length ||
+        sequence_length != length) {
+        syntax_error("malformed UTF-8 character in pattern");
+        return '?';
+    }
+    return code_point;
+}
+
+// A backslash before a byte above 127 escapes the character it starts.
+int32_t escape_or_literal_value() {
+    return static_cast<unsigned char>(token_text[1]) > 0x7F ? literal_char_value(1)
+                                                            : escape_value(token_text);
+}
+
+// An escape of -8 or -U: without its mode, "\x", "\u" or "\p" is the escape of that letter as
+// ever, and the rest of the text is read again.
+int32_t return_mode_escape(bool mode_on, int32_t (*value_of)(const char *)) {
+    if (current_condition() == CLASS_START)
+        begin_condition(CLASS_BODY);
+    if (mode_on)
+        return return_char(value_of(token_text));
+    give_back(2);
+    return return_char(escape_value(token_text));
+}
+
 // The end of a pattern: the action text follows in ACTION_TEXT.
 int32_t start_action() {
     action_brace_depth = 0;
@@ -234,7 +304,7 @@ int32_t run_rule_action(scan_action action) {
     // The "%%" line that ends section 2 and section 3 itself reach the generated file as they are,
     // and so do code, comments and actions.
     if (action != END_OF_INPUT && action != SECTION_3_START && action != COPY_SECTION_3 &&
-        !copies_text_as_is(action))
+        !copies_text_as_is(action) && !takes_pattern_bytes(action))
         refuse_high_bytes();
     switch (action) {
     case END_OF_INPUT: return 0;
@@ -340,8 +410,8 @@ int32_t run_rule_action(scan_action action) {
     case CLASS_TEXT: return take_class_text();
     case NAME_EXPANSION: expand_name(); return NO_TOKEN;
     case OPERATOR: return static_cast<unsigned char>(token_text[0]);
-    case CHAR_TOKEN: return return_char(static_cast<unsigned char>(token_text[0]));
-    case ESCAPE: return return_char(escape_value(token_text));
+    case CHAR_TOKEN: return return_char(literal_char_value(0));
+    case ESCAPE: return return_char(escape_or_literal_value());
 
     // A rule's start-condition prefix.
     case COMMA: return ',';
@@ -370,11 +440,17 @@ int32_t run_rule_action(scan_action action) {
     case CLASS_FIRST_DASH: begin_condition(CLASS_BODY); return return_char('-');
     case CLASS_FIRST_CHAR:
         begin_condition(CLASS_BODY);
-        return return_char(static_cast<unsigned char>(token_text[0]));
+        return return_char(literal_char_value(0));
     case CLASS_FIRST_ESCAPE:
-        token_value = escape_value(token_text);
+        token_value = escape_or_literal_value();
         begin_condition(CLASS_BODY);
         return CHAR;
+    case BYTE_ESCAPE: return return_mode_escape(opt_eight_bit, hex_escape_value);
+    case CODE_POINT_ESCAPE: return return_mode_escape(opt_utf8, code_point_escape_value);
+    case PROPERTY_ESCAPE: return return_mode_escape(opt_utf8, property_escape_value);
+    case POSIX_CLASS:
+        begin_condition(CLASS_BODY);
+        return return_char(posix_class_value(token_text));
     case CLASS_RANGE_DASH: give_back(1); return '-';
     case CLASS_END: begin_condition(RULES); return ']';
 

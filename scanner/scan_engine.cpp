@@ -203,6 +203,22 @@ void give_back(int32_t n) {
     set_token();
 }
 
+int32_t peek_after_token() {
+    restore_held_char();
+    int32_t next = -1;
+    if (scan_pos < buffer_end || refill())
+        next = scan_buffer[scan_pos + 1];
+    set_token();
+    return next;
+}
+
+void extend_token() {
+    restore_held_char();
+    if (scan_pos < buffer_end || refill())
+        ++scan_pos;
+    set_token();
+}
+
 void push_back_char(int32_t ch) {
     restore_held_char();
     if (scan_pos == 0) {

@@ -41,6 +41,10 @@ constexpr int32_t SCAN_BUFFER_TOP = STATE_BUFFER_SIZE - 1;
 
 void begin_condition(int32_t condition);
 void give_back(int32_t n);
+// The byte after the current token (-1 at the end of the input), and the token grown by it: how
+// a rule action takes a UTF-8 character whole when its rule matched only the first byte.
+int32_t peek_after_token();
+void extend_token();
 
 // Writes the message and a newline to standard error (without the "qarn: " of the other fatal
 // errors) and ends the run with status 1 through terminate_run, which removes the temporary

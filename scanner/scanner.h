@@ -6,6 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "unicode/unicode.h"
+
+#include "support/run_state.h"
 
 #include "support/run_state.h"
 
@@ -20,6 +26,14 @@ constexpr int32_t WHITESPACE = 262;
 constexpr int32_t NAME = 263;
 constexpr int32_t PREVCCL = 264;
 constexpr int32_t EOF_OP = 265; // <<EOF>>, the end-of-input pattern
+
+// CHAR values beyond the character codes. Under -U a CHAR is a code point, or RAW_BYTE_VALUE + b
+// for a byte 128 to 255 named by \xHH or an octal escape, matched as that one byte. In every mode
+// NAMED_SET_VALUE + n stands for the set named_sets[n]: a POSIX bracket class or a \p{...}.
+constexpr int32_t RAW_BYTE_VALUE = 0x200000;
+constexpr int32_t NAMED_SET_VALUE = 0x300000;
+extern std::vector<code_point_set> named_sets;
+extern std::vector<std::string> named_set_texts; // as written, for the token trace
 
 // Token values and action state, owned by the rule actions (scan_actions.cpp).
 constexpr int32_t NAME_BUFFER_SIZE = 512;
@@ -64,6 +78,11 @@ int32_t scan_token();
 void push_back_char(int32_t ch);
 
 int32_t escape_value(char *text);
+// The escapes of -8 and -U and the named sets; the text is the whole escape as matched.
+int32_t hex_escape_value(const char *text);       // "\x" and 1 or 2 hex digits
+int32_t code_point_escape_value(const char *text); // "\u{...}"
+int32_t property_escape_value(const char *text);   // "\p{...}" or "\P{...}"
+int32_t posix_class_value(const char *text);       // "[:name:]"
 int32_t decimal_value(const char *text);
 int32_t octal_value(const char *text);
 

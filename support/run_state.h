@@ -21,6 +21,8 @@ extern bool opt_no_default;      // -s: the default rule is a fatal error
 extern bool opt_line_directives; // cleared by -L
 extern bool opt_reject;          // -r: full accepting lists per DFA state
 extern bool opt_to_stdout;       // -t: generated scanner on standard output
+extern bool opt_eight_bit;       // -8: every byte 1 to 255 is a character
+extern bool opt_utf8;            // -U: patterns are UTF-8 (sets opt_eight_bit too)
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
 // CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has
@@ -28,6 +30,7 @@ extern bool opt_to_stdout;       // -t: generated scanner on standard output
 // the sizes written to the generated file follow charset_size.
 constexpr int32_t CHARSET_SIZE = 127;
 constexpr int32_t CHARSET_CAPACITY = 256;
+constexpr int32_t EIGHT_BIT_CHARSET_SIZE = 255; // -8 and -U: every byte but NUL
 static_assert(CHARSET_SIZE < CHARSET_CAPACITY, "character codes index arrays of the capacity");
 extern int32_t charset_size; // CHARSET_SIZE unless an option widens it, always below the capacity
 

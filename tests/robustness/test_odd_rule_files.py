@@ -67,6 +67,13 @@ SYNTAX_MESSAGES = {
     "character above 127 not allowed", "escape sequence above 127 not allowed", "name too long",
     "definition too long", "character class text too long",
     "repetition count above 32767 not allowed",
+    # POSIX classes, and the escapes and characters of -8 and -U.
+    "unknown POSIX class name inside [: :]", "a set cannot end a range in a character class",
+    "escape sequence above 255 not allowed", "malformed UTF-8 character in pattern",
+    "\\u{...} takes 1 to 6 hex digits", "\\u{...} is not a Unicode scalar value",
+    "unknown Unicode property in \\p{...}",
+    "a range in a character class mixes a byte and a character",
+    "a negated character class cannot hold a byte",
 }
 FATAL_MESSAGES = [
     r"fatal parse error at line \d+", r"input rules are too complicated \(>= \d+ NFA states\)",

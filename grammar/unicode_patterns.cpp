@@ -1,0 +1,251 @@
+// Patterns of -U scanners: a character is a code point matched as its UTF-8 bytes, a class is a
+// set of code points (and of raw bytes named by \xHH), and '.', properties and every class that
+// reaches beyond ASCII become small machines over bytes made from compile_utf8 (unicode/). Owns
+// the code-point side of the class store (utf8_class_points, utf8_class_bytes, by class number)
+// and the byte-range classes of those machines, made once per range. Entry points:
+// utf8_add_to_class, utf8_class_is_ascii, utf8_class_machine, utf8_char_machine,
+// utf8_any_char_machine, nfa_code_point_set.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "classes/classes.h"
+#include "driver/driver.h"
+#include "grammar/grammar.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+#include "unicode/unicode.h"
+
+namespace {
+
+// Class n's code points (ASCII ones included) and raw bytes 128 to 255, as the parser added them;
+// the class store itself holds the ASCII members only, so that an ASCII class stays one state.
+std::vector<code_point_set> utf8_class_points, utf8_class_bytes;
+
+// The class of bytes low..high, by low * 256 + high: the byte ranges of the UTF-8 machines recur
+// (every continuation byte block is 80-BF), so each is one class however often it is used.
+std::map<int32_t, int32_t> byte_range_classes;
+
+constexpr int32_t ASCII_LAST = 0x7F;
+
+void make_room_for_class(int32_t class_number) {
+    if (static_cast<int32_t>(utf8_class_points.size()) <= class_number) {
+        utf8_class_points.resize(static_cast<size_t>(class_number) + 1);
+        utf8_class_bytes.resize(static_cast<size_t>(class_number) + 1);
+    }
+}
+
+bool is_raw_byte(int32_t value) {
+    return value >= RAW_BYTE_VALUE && value < RAW_BYTE_VALUE + 256;
+}
+
+bool is_named_set(int32_t value) {
+    return value >= NAMED_SET_VALUE;
+}
+
+int32_t byte_range_state(int32_t low, int32_t high) {
+    if (low == high)
+        return nfa_new_state(low);
+    int32_t key = low * 256 + high;
+    auto found = byte_range_classes.find(key);
+    int32_t class_number;
+    if (found != byte_range_classes.end()) {
+        class_number = found->second;
+    } else {
+        class_number = new_char_class();
+        for (int32_t b = low; b <= high; ++b)
+            add_char_to_class(class_number, b);
+        if (opt_use_ecs)
+            equiv_split_by_class(class_chars + class_start[class_number], class_len[class_number],
+                                 equiv_next, equiv_class_of, charset_size);
+        byte_range_classes.emplace(key, class_number);
+    }
+    return nfa_new_state(-class_number);
+}
+
+// The pattern's length in bytes grows by the encoded length of the members when they all have
+// the same; otherwise the part has a variable length.
+void count_set_length(const code_point_set &set, bool has_raw_bytes) {
+    int32_t shortest = has_raw_bytes ? 1 : UTF8_MAX_LENGTH + 1, longest = has_raw_bytes ? 1 : 0;
+    for (code_point_range r : set) {
+        uint8_t bytes[UTF8_MAX_LENGTH];
+        shortest = std::min(shortest, encode_utf8(r.first, bytes));
+        longest = std::max(longest, encode_utf8(r.last, bytes));
+    }
+    if (shortest == longest)
+        rule_part_length += longest;
+    else
+        length_is_variable = true;
+}
+
+// A code point's set under -i: itself with its case variants, ASCII capitals left out, because
+// the generated scanner already reads them as their small letters.
+void fold_set(code_point_set &set) {
+    if (!opt_case_fold)
+        return;
+    add_case_variants(set);
+    code_point_set folded;
+    for (code_point_range r : set) {
+        if (r.last < 'A' || r.first > 'Z') {
+            folded.push_back(r);
+            continue;
+        }
+        if (r.first < 'A')
+            folded.push_back({r.first, 'A' - 1});
+        if (r.last > 'Z')
+            folded.push_back({'Z' + 1, r.last});
+    }
+    set = folded;
+    normalize_set(set);
+}
+
+// The set of a class as it matches: case variants under -i, then the negation.
+code_point_set class_points_to_match(int32_t class_number) {
+    make_room_for_class(class_number);
+    code_point_set set = utf8_class_points[static_cast<size_t>(class_number)];
+    fold_set(set);
+    if (class_negated[class_number] != 0)
+        set = scalar_values_outside(set);
+    return set;
+}
+
+// The machine of one raw-byte set, a single state on a class of bytes.
+int32_t raw_bytes_machine(const code_point_set &bytes) {
+    int32_t class_number = new_char_class();
+    for (code_point_range r : bytes)
+        for (int32_t b = r.first; b <= r.last; ++b)
+            add_char_to_class(class_number, b);
+    if (opt_use_ecs)
+        equiv_split_by_class(class_chars + class_start[class_number], class_len[class_number],
+                             equiv_next, equiv_class_of, charset_size);
+    return nfa_new_state(-class_number);
+}
+
+} // namespace
+
+int32_t nfa_code_point_set(const code_point_set &set) {
+    utf8_automaton a = compile_utf8(set);
+    int32_t node_count = static_cast<int32_t>(a.node_edges.size()) - 1;
+    std::vector<int32_t> entry(static_cast<size_t>(node_count), 0);
+    int32_t end = nfa_new_state(NFA_EPSILON);
+    entry[0] = end;
+    // Nodes are built in number order, so every edge's target is built before it. A node of k
+    // edges is a chain of k - 1 forks, each offering one edge and passing on to the next fork.
+    for (int32_t n = 1; n < node_count; ++n) {
+        int32_t first_edge = a.node_edges[static_cast<size_t>(n)];
+        int32_t last_edge = a.node_edges[static_cast<size_t>(n) + 1] - 1;
+        int32_t head = 0;
+        int32_t open_fork = 0;
+        for (int32_t e = first_edge; e <= last_edge; ++e) {
+            const utf8_edge &edge = a.edges[static_cast<size_t>(e)];
+            int32_t step = byte_range_state(edge.low, edge.high);
+            mkxtion(step, entry[static_cast<size_t>(edge.target)]);
+            int32_t link = step;
+            if (e < last_edge) {
+                link = nfa_new_state(NFA_EPSILON);
+                mkxtion(link, step);
+            }
+            if (open_fork != 0)
+                mkxtion(open_fork, link);
+            else
+                head = link;
+            open_fork = e < last_edge ? link : 0;
+        }
+        // A node without edges (the start of the empty set) is a state that leads nowhere.
+        entry[static_cast<size_t>(n)] = head != 0 ? head : nfa_new_state(NFA_EPSILON);
+    }
+    int32_t start = entry[static_cast<size_t>(a.start)];
+    nfa_first[start] = end;
+    nfa_last[start] = nfa_state_count;
+    nfa_final[start] = end;
+    return start;
+}
+
+bool utf8_add_to_class(int32_t class_number, int32_t first, int32_t last) {
+    make_room_for_class(class_number);
+    code_point_set &points = utf8_class_points[static_cast<size_t>(class_number)];
+    code_point_set &bytes = utf8_class_bytes[static_cast<size_t>(class_number)];
+    if (is_named_set(first) || is_named_set(last)) {
+        if (first != last) {
+            syntax_error("a set cannot end a range in a character class");
+            return false;
+        }
+        add_set(points, named_sets[static_cast<size_t>(first - NAMED_SET_VALUE)]);
+        return true;
+    }
+    // A raw byte below 128 is the ASCII character itself.
+    if (is_raw_byte(first) && first - RAW_BYTE_VALUE <= ASCII_LAST)
+        first -= RAW_BYTE_VALUE;
+    if (is_raw_byte(last) && last - RAW_BYTE_VALUE <= ASCII_LAST)
+        last -= RAW_BYTE_VALUE;
+    if (is_raw_byte(first) != is_raw_byte(last)) {
+        syntax_error("a range in a character class mixes a byte and a character");
+        return false;
+    }
+    if (first > last) {
+        syntax_error("negative range in character class");
+        return false;
+    }
+    if (is_raw_byte(first))
+        add_set(bytes, {{first - RAW_BYTE_VALUE, last - RAW_BYTE_VALUE}});
+    else
+        add_set(points, {{first, last}});
+    return true;
+}
+
+bool utf8_class_is_ascii(int32_t class_number) {
+    make_room_for_class(class_number);
+    if (!utf8_class_bytes[static_cast<size_t>(class_number)].empty())
+        return false;
+    code_point_set set = class_points_to_match(class_number);
+    return set.empty() || set.back().last <= ASCII_LAST;
+}
+
+int32_t utf8_class_machine(int32_t class_number) {
+    make_room_for_class(class_number);
+    const code_point_set &bytes = utf8_class_bytes[static_cast<size_t>(class_number)];
+    if (class_negated[class_number] != 0 && !bytes.empty())
+        syntax_error("a negated character class cannot hold a byte");
+    code_point_set set = class_points_to_match(class_number);
+    count_set_length(set, !bytes.empty());
+    int32_t machine = 0;
+    if (!set.empty() || bytes.empty())
+        machine = nfa_code_point_set(set);
+    if (!bytes.empty() && class_negated[class_number] == 0)
+        machine = nfa_alternate(machine, raw_bytes_machine(bytes));
+    return machine;
+}
+
+int32_t utf8_char_machine(int32_t value) {
+    if (is_raw_byte(value) && value - RAW_BYTE_VALUE > ASCII_LAST) {
+        ++rule_part_length;
+        return nfa_new_state(value - RAW_BYTE_VALUE);
+    }
+    if (is_raw_byte(value))
+        value -= RAW_BYTE_VALUE;
+    code_point_set set;
+    if (is_named_set(value))
+        set = named_sets[static_cast<size_t>(value - NAMED_SET_VALUE)];
+    else
+        set = {{value, value}};
+    fold_set(set);
+    if (set.size() == 1 && set[0].first == set[0].last) {
+        // One code point: its bytes in a row.
+        uint8_t bytes[UTF8_MAX_LENGTH];
+        int32_t length = encode_utf8(set[0].first, bytes);
+        int32_t machine = 0;
+        for (int32_t i = 0; i < length; ++i)
+            machine = nfa_concat(machine, nfa_new_state(bytes[i]));
+        rule_part_length += length;
+        return machine;
+    }
+    count_set_length(set, false);
+    return nfa_code_point_set(set);
+}
+
+int32_t utf8_any_char_machine() {
+    // Every scalar value but the newline; NUL is never a pattern character.
+    static const code_point_set any = scalar_values_outside({{'\n', '\n'}});
+    count_set_length(any, false);
+    return nfa_code_point_set(any);
+}

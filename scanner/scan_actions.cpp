@@ -5,9 +5,12 @@
 // Owns token_value, name_buffer and the action state of scanner.h, and counts line_number and
 // section_number (support/run_state.h).
 // Entry point: run_rule_action (called by scan_token).
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "classes/classes.h"
 #include "support/run_state.h"
@@ -114,57 +117,98 @@ void take_name() {
 }
 
 // The rest of a name-definition line: trailing blanks and tabs removed, installed under the
-// name that starts the line.
+// name that starts the line. A definition may be of any length.
 void take_definition() {
-    char definition[NAME_BUFFER_SIZE];
     int32_t length = token_length;
     while (length > 0 && (token_text[length - 1] == ' ' || token_text[length - 1] == '\t'))
         --length;
-    if (length >= NAME_BUFFER_SIZE) {
-        syntax_error("definition too long");
-        length = NAME_BUFFER_SIZE - 1;
-    }
-    std::memcpy(definition, token_text, static_cast<size_t>(length));
-    definition[length] = '\0';
-    install_definition(name_buffer, definition);
+    std::string definition(token_text, static_cast<size_t>(length));
+    install_definition(name_buffer, definition.c_str());
     definition_has_text = true;
 }
 
-// A bracketed class text: a class written before is delivered as its number; a new one is
-// installed under the number the parser's next class will get and read again character by
-// character.
+// A bracketed class text, of any length: a class written before is delivered as its number; a
+// new one is installed under the number the parser's next class will get and read again
+// character by character.
 int32_t take_class_text() {
-    char text[SCAN_BUFFER_SIZE];
-    int32_t length = token_length;
-    std::memcpy(text, token_text, static_cast<size_t>(length));
-    if (copy_to_name_buffer(text, length)) {
-        int32_t known = lookup_class_text(name_buffer);
-        if (known != 0) {
-            token_value = known;
-            ++num_reused_classes;
-            return PREVCCL;
-        }
-        install_class_text(name_buffer, num_classes + 1);
-    } else {
-        syntax_error("character class text too long");
+    std::string text(token_text, static_cast<size_t>(token_length));
+    int32_t known = lookup_class_text(text.c_str());
+    if (known != 0) {
+        token_value = known;
+        ++num_reused_classes;
+        return PREVCCL;
     }
-    for (int32_t i = length - 1; i >= 1; --i)
+    install_class_text(text.c_str(), num_classes + 1);
+    for (size_t i = text.size() - 1; i >= 1; --i)
         push_back_char(static_cast<unsigned char>(text[i]));
     begin_condition(CLASS_START);
     return '[';
 }
 
+// Whether the definition of name reaches name again through the {name} references in it, or
+// in the definitions they name. Only references that the scanner would expand count: none in a
+// quoted string, in a bracketed class or after a backslash. Each name is searched once (visited),
+// so that a cycle that does not pass through target ends, and shared definitions cost no more.
+bool definition_reaches(const char *name, const char *target, std::vector<std::string> &visited) {
+    const char *definition = lookup_definition(name);
+    if (definition == nullptr)
+        return false;
+    visited.emplace_back(name);
+    bool quoted = false;
+    for (const char *p = definition; *p != '\0'; ++p) {
+        if (*p == '\\') {
+            if (p[1] != '\0')
+                ++p;
+        } else if (*p == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (*p == '[') {
+            // A class ends at the first ']' that is not its first member.
+            const char *q = p + 1;
+            if (*q == '^')
+                ++q;
+            if (*q == ']')
+                ++q;
+            while (*q != '\0' && *q != ']')
+                q += q[0] == '\\' && q[1] != '\0' ? 2 : 1;
+            p = *q == '\0' ? q - 1 : q;
+        } else if (*p == '{' && (std::isalpha(static_cast<unsigned char>(p[1])) || p[1] == '_')) {
+            const char *end = std::strchr(p, '}');
+            if (end == nullptr)
+                break;
+            std::string used(p + 1, static_cast<size_t>(end - p - 1));
+            p = end;
+            if (used == target)
+                return true;
+            bool seen = false;
+            for (const std::string &done : visited)
+                seen = seen || done == used;
+            if (!seen && definition_reaches(used.c_str(), target, visited))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A {name} reference: the definition is pushed back in parentheses, so that it is read as a
-// group of the pattern; references inside it are expanded when they are read.
+// group of the pattern; references inside it are expanded when they are read. A definition
+// that refers to itself would be expanded for ever, and is reported instead.
 void expand_name() {
     if (!copy_to_name_buffer(token_text, token_length)) {
         syntax_error("name too long");
         return;
     }
     name_buffer[token_length - 1] = '\0';
-    const char *definition = lookup_definition(name_buffer + 1);
+    const char *name = name_buffer + 1;
+    const char *definition = lookup_definition(name);
     if (definition == nullptr) {
         syntax_error("undefined {name}");
+        return;
+    }
+    std::vector<std::string> visited;
+    if (definition_reaches(name, name, visited)) {
+        syntax_error("definition refers to itself");
         return;
     }
     push_back_char(')');
@@ -268,16 +312,6 @@ int32_t copy_token_line(FILE *stream) {
     return NO_TOKEN;
 }
 
-void write_all(int descriptor, const uint8_t *bytes, ssize_t count) {
-    while (count > 0) {
-        ssize_t written = write(descriptor, bytes, static_cast<size_t>(count));
-        if (written <= 0)
-            return;
-        bytes += written;
-        count -= written;
-    }
-}
-
 // Section 3 goes to the generated file unchanged: first what is already buffered behind the
 // matched character, then the rest of the input in raw blocks.
 int32_t copy_section_3() {
@@ -286,14 +320,14 @@ int32_t copy_section_3() {
     if (buffer_end > scan_pos)
         std::fwrite(scan_buffer + scan_pos + 1, 1, static_cast<size_t>(buffer_end - scan_pos),
                     scanner_output);
-    std::fflush(scanner_output);
     for (;;) {
         ssize_t got = read(fileno(input_file), scan_buffer, SECTION_3_BLOCK);
         if (got < 0)
             fatal_error("fatal read error in section 3");
         if (got == 0)
             return -1;
-        write_all(fileno(scanner_output), scan_buffer, got);
+        // Through the stream, so that a failed write marks it and the run fails at its end.
+        std::fwrite(scan_buffer, 1, static_cast<size_t>(got), scanner_output);
     }
 }
 

@@ -1,6 +1,7 @@
 // The specification scanner's engine: longest match over the compressed tables that qarn made
-// from scanner.l (scan_tables.inc), on a 1026-byte buffer filled by raw reads of input_file's
-// descriptor. Owns the buffer, the recorded states and the engine state of scanner.h.
+// from scanner.l (scan_tables.inc), on a buffer filled by raw reads of input_file's descriptor
+// that grows as tokens and push-backs need. Owns the buffer, the recorded states and the engine
+// state of scanner.h.
 // Entry points: scan_token, push_back_char; give_back, begin_condition and fail_scanner for the
 // rule actions.
 #include <cstdio>
@@ -11,9 +12,11 @@
 #include "support/run_state.h"
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
+#include "support/support.h"
 
-uint8_t scan_buffer[SCAN_BUFFER_SIZE];
-int16_t state_buffer[STATE_BUFFER_SIZE];
+uint8_t *scan_buffer;
+int16_t *state_buffer;
+int32_t scan_capacity;
 int32_t scan_pos, token_start, buffer_end;
 char *token_text;
 int32_t token_length;
@@ -85,7 +88,22 @@ void restore_held_char() {
     token_text[token_length] = static_cast<char>(held_char);
 }
 
+// Doubles both buffers; the text keeps its positions. The token's text is set again by the
+// caller, since it pointed into the old buffer.
+void grow_buffers() {
+    if (scan_capacity > INT32_MAX / 4)
+        internal_error("specification token too long for the scan buffer");
+    scan_capacity *= 2;
+    resize_typed(scan_buffer, scan_capacity + 2);
+    resize_typed(state_buffer, scan_capacity);
+}
+
 void start_engine() {
+    if (scan_buffer == nullptr) {
+        scan_capacity = SCAN_INITIAL_CAPACITY;
+        scan_buffer = allocate_typed<uint8_t>(scan_capacity + 2);
+        state_buffer = allocate_typed<int16_t>(scan_capacity);
+    }
     buffer_end = scan_pos = token_length = 0;
     scan_buffer[0] = '\n';
     held_char = '\n';
@@ -111,10 +129,11 @@ bool read_input() {
 }
 
 // More input at scan_pos == buffer_end; false at the end of the input. A buffer filled past its
-// middle first moves the unfinished token to the front, so that a read of SCAN_READ_SIZE bytes
-// always fits behind it with room for the NUL after the token.
+// middle first moves the unfinished token to the front, and grows while the token alone fills
+// half of it, so that a read of SCAN_READ_SIZE bytes always fits behind it with room for the NUL
+// after the token.
 bool refill() {
-    if (buffer_end >= SCAN_READ_SIZE - 1) {
+    if (buffer_end >= scan_capacity / 2 - 1) {
         int32_t n = buffer_end - token_start;
         if (n >= 0) {
             std::memmove(scan_buffer, scan_buffer + token_start, static_cast<size_t>(n + 1));
@@ -123,8 +142,8 @@ bool refill() {
         }
         token_start = 0;
         buffer_end = n;
-        if (n >= SCAN_READ_SIZE - 1)
-            fail_scanner("qarn input buffer overflowed");
+        while (n >= scan_capacity / 2 - 1)
+            grow_buffers();
         scan_pos = buffer_end;
         // A push-back can leave the buffer filled past its middle after the input has ended;
         // the input is not read again then.
@@ -221,18 +240,20 @@ void extend_token() {
 
 void push_back_char(int32_t ch) {
     restore_held_char();
-    if (scan_pos == 0) {
-        // No room in front: move the buffered text up so that it ends at the top, once.
-        int32_t count = buffer_end + 1;
-        int32_t to = SCAN_BUFFER_TOP - buffer_end;
-        std::memmove(scan_buffer + to, scan_buffer, static_cast<size_t>(count));
-        std::memmove(state_buffer + to, state_buffer,
-                     static_cast<size_t>(count) * sizeof state_buffer[0]);
-        scan_pos = to;
-        buffer_end = SCAN_BUFFER_TOP;
+    if (scan_pos <= 0) {
+        // No room in front: move the buffered text up so that it ends at the top, in a buffer
+        // grown first when the text reaches the top already. (scan_pos is -1 when the token at
+        // the front was given back whole.)
+        if (buffer_end >= scan_capacity - 1)
+            grow_buffers();
+        int32_t shift = scan_capacity - 1 - buffer_end;
+        std::memmove(scan_buffer + shift, scan_buffer, static_cast<size_t>(buffer_end + 1));
+        std::memmove(state_buffer + shift, state_buffer,
+                     static_cast<size_t>(buffer_end + 1) * sizeof state_buffer[0]);
+        scan_pos += shift;
+        token_start += shift;
+        buffer_end += shift;
     }
-    if (scan_pos <= 0)
-        fail_scanner("qarn scanner push-back overflow");
     scan_buffer[scan_pos--] = static_cast<uint8_t>(ch);
     set_token();
 }

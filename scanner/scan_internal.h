@@ -36,9 +36,6 @@ enum scan_condition : int32_t {
 // An action's result when it returns no token and scanning goes on.
 constexpr int32_t NO_TOKEN = INT32_MIN;
 
-// The highest buffer position: a move to the top makes the buffered text end here.
-constexpr int32_t SCAN_BUFFER_TOP = STATE_BUFFER_SIZE - 1;
-
 void begin_condition(int32_t condition);
 void give_back(int32_t n);
 // The byte after the current token (-1 at the end of the input), and the token grown by it: how

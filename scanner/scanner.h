@@ -54,14 +54,16 @@ extern bool action_falls_through;
 // Engine state, owned by scan_engine.cpp. scan_buffer[0] is the character before the first
 // buffered one (a newline at the start); reads fill positions 1 to buffer_end, and
 // state_buffer[p] is the automaton state reached after position p, so that backing up is a walk
-// back. The engine moves the unfinished token to the front before a read once the text is past
-// the middle, so a read of SCAN_READ_SIZE bytes always fits, and scan_buffer keeps room for the
-// NUL behind the last byte even after a push-back has moved the text up to the top.
-constexpr int32_t SCAN_BUFFER_SIZE = 1026;
-constexpr int32_t STATE_BUFFER_SIZE = 1024;
-constexpr int32_t SCAN_READ_SIZE = 512;
-extern uint8_t scan_buffer[SCAN_BUFFER_SIZE];
-extern int16_t state_buffer[STATE_BUFFER_SIZE];
+// back. state_buffer has scan_capacity positions and scan_buffer two more, so that it keeps room
+// for the NUL behind the last byte even after a push-back has moved the text up to the top. The
+// engine moves the unfinished token to the front before a read once the text is past the middle,
+// so a read of SCAN_READ_SIZE bytes always fits; both buffers double when a token fills half of
+// them, or a push-back all of them, so tokens and expansions of any length are read.
+constexpr int32_t SCAN_INITIAL_CAPACITY = 1024;
+constexpr int32_t SCAN_READ_SIZE = SCAN_INITIAL_CAPACITY / 2;
+extern uint8_t *scan_buffer;
+extern int16_t *state_buffer;
+extern int32_t scan_capacity;
 // The current token is scan_buffer[token_start .. scan_pos]; scan_pos is the last character
 // matched and never passes buffer_end.
 extern int32_t scan_pos, token_start, buffer_end;

@@ -35,6 +35,12 @@ CASES = [
     ("bad option", b"%%\n", ["-q"], 1, "qarn: unknown flag q\n"),
     ("NUL byte", b"%%\na\0b\n", [], 1, "no match in qarn scanner - possible NULL in input\n"),
     ("jammed scanner", b"%%\n<\n", [], 1, "qarn scanner jammed\n"),
+    ("line of 600 bytes in section 1", b"D " + b"a" * 600 + b"\n%%\n{D} ;\n", [], 0, ""),
+    ("long definitions nested 20 deep",
+     b"D0 x\n" + b"".join(b"D%d {D%d}%s\n" % (k, k - 1, b"y" * 400) for k in range(1, 20)) +
+     b"%%\n{D19} ;\n", [], 0, ""),
+    ("self-referring definition", b"D {D}x\n%%\n{D} ;\n", [], 1,
+     error(3, "definition refers to itself") + error(3, "unrecognized rule")),
 ]
 
 

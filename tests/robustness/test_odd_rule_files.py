@@ -65,7 +65,7 @@ SYNTAX_MESSAGES = {
     "negative range in character class",
     # qarn's own refusals of what the 7-bit, 511-character design cannot hold.
     "character above 127 not allowed", "escape sequence above 127 not allowed", "name too long",
-    "definition too long", "character class text too long",
+    "definition refers to itself",
     "repetition count above 32767 not allowed",
     # POSIX classes, and the escapes and characters of -8 and -U.
     "unknown POSIX class name inside [: :]", "a set cannot end a range in a character class",
@@ -80,8 +80,7 @@ FATAL_MESSAGES = [
     r"start condition .* declared twice", r"too many DFA states for a full table \(more than \d+\)",
 ]
 # The specification scanner's engine ends the process itself, without the "qarn: " prefix.
-ENGINE_MESSAGES = ["qarn scanner jammed", "no match in qarn scanner - possible NULL in input",
-                   "qarn input buffer overflowed", "qarn scanner push-back overflow"]
+ENGINE_MESSAGES = ["qarn scanner jammed", "no match in qarn scanner - possible NULL in input"]
 
 STATS_LINES = [
     r"qarn usage statistics:", r"  started at .{24}, finished at .{24}",

@@ -1,6 +1,6 @@
 // The specification scanner's engine, driven through scan_token on temporary input files: the
 // first token at the start of a line, the end of the input with and without a final newline,
-// refills that keep every byte, push-back with its one move to the top and its overflow, the
+// refills that keep every byte, tokens and push-backs that grow the buffer, the
 // raw copy of section 3, and the engine's own fatal errors.
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST_F(ScanEngine, PushBackMovesTheBufferToTheTopOnce) {
     use_input("%s A\n");
     ASSERT_EQ(scan_token(), SCDECL);
     push_back_text(std::string(1020, '\n'));
-    EXPECT_EQ(buffer_end, STATE_BUFFER_SIZE - 1);
+    EXPECT_EQ(buffer_end, scan_capacity - 1);
     EXPECT_EQ(scan_pos, 0);
     EXPECT_EQ(scan_token(), 0);
     EXPECT_EQ(line_number, 1022);
@@ -145,11 +145,22 @@ TEST_F(ScanEngine, SectionThreeIsCopiedRawNulIncluded) {
 
 using ScanEngineDeathTest = ScanEngine;
 
-TEST_F(ScanEngineDeathTest, PushBackBeyondTheTopIsFatal) {
+TEST_F(ScanEngine, PushBackBeyondTheTopGrowsTheBuffer) {
     use_input("%s A\n");
     ASSERT_EQ(scan_token(), SCDECL);
-    EXPECT_EXIT(push_back_text(std::string(1021, 'B')), ::testing::ExitedWithCode(1),
-                "^qarn scanner push-back overflow\n$");
+    push_back_text(std::string(5000, '\n'));
+    EXPECT_GE(scan_capacity, 5000);
+    EXPECT_EQ(scan_token(), 0);
+    EXPECT_EQ(line_number, 5002);
+    EXPECT_EQ(read_stream(scanner_output), " A\n");
+}
+
+TEST_F(ScanEngine, TokenLongerThanTheBufferIsReadWhole) {
+    // An indented section-1 line is one token; 100 KB of it must reach the output unchanged.
+    std::string line = " " + std::string(100000, 'x') + "\n";
+    use_input(line + "%%\n");
+    EXPECT_EQ(scan_token(), SECTEND);
+    EXPECT_EQ(read_stream(scanner_output), line);
 }
 
 TEST_F(ScanEngineDeathTest, FailedReadIsFatal) {

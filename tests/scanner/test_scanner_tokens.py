@@ -95,13 +95,23 @@ CASES = [
     ("name of 512 characters or more",
      PAD + "%s " + "N" * 520 + "\n%%\n",
      "%s Syntax error at line 400:  name too long\n'" + NAME_511 + "'\n%%\n1\tEnd Marker"),
-    ("class text of 512 characters or more",
-     "%%\n" + PAD + "[" + "a" * 520 + "]\n",
-     "%%\nSyntax error at line 401:  character class text too long\n1\t[" + "a" * 520 +
-     "]\n2\tEnd Marker"),
-    ("definition of 512 characters or more",
-     PAD + "D " + "a" * 520 + "\n%%\n",
-     "Syntax error at line 400:  definition too long\n%%\n1\tEnd Marker"),
+    # Tokens longer than the scanner's buffer: a long class, a long definition, a long action.
+    ("class text of 5000 characters",
+     "%%\n" + PAD + "[" + "a" * 5000 + "]\n",
+     "%%\n1\t[" + "a" * 5000 + "]\n2\tEnd Marker"),
+    ("definition of 5000 characters",
+     PAD + "D " + "a" * 5000 + "\n%%\n{D}\n",
+     "%%\n1\t(" + "a" * 5000 + ")\n2\tEnd Marker"),
+    ("action line of 100 KB", "%%\na  " + "x;" * 50000 + "\nb ;\n",
+     "%%\n1\ta\n2\tb\n3\tEnd Marker"),
+    # A definition that reaches itself, directly or through others, is refused where it is
+    # used; a reference in quotes, in a class or after a backslash is no reference.
+    ("definitions that refer to themselves",
+     "A {B}x\nB \"{A}\"|[{A}]|\\{A}|{C}\nC {A}\nD {D}\nE \"{E}\"\n%%\n{A}\n{D}\n{E}\n",
+     "%%\nSyntax error at line 7:  definition refers to itself\n1\t\n"
+     "Syntax error at line 7:  unrecognized rule\n"
+     "Syntax error at line 8:  definition refers to itself\n1\t\n"
+     "Syntax error at line 8:  unrecognized rule\n1\t(\"\\{E\\}\")\n2\tEnd Marker"),
 ]
 
 # (label, specification, exact standard error, exit status): the scanner ends the run itself.
@@ -113,8 +123,6 @@ FATAL_CASES = [
     ("NUL byte in section 1", "%s A\0\n",
      "%s 'A'no match in qarn scanner - possible NULL in input\n", 1),
     ("code block without a final newline", "%{\nint x;", "qarn scanner jammed\n", 1),
-    ("token of 512 characters at a refill", "N" * 512 + " x\n",
-     "qarn input buffer overflowed\n", 1),
 ]
 
 failures = []

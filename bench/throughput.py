@@ -7,7 +7,12 @@ machine's load during the run touches all of them alike. All scanners must count
 tokens. re2c is used when it is installed (Debian package re2c); nothing else depends on it.
 Not part of the test suite; see README.md.
 
-Usage: python3 bench/throughput.py path/to/qarn [megabytes, default 32] [rounds, default 5]"""
+With --against, the scanners of a second qarn (an older build, with the skeletons beside it) run
+in the same rounds, each printed next to the first qarn's form of the same name.
+
+Usage: python3 bench/throughput.py path/to/qarn [--against other/qarn] [--megabytes 32]
+           [--rounds 5] [--forms "default cfe F ..."]"""
+import argparse
 import os
 import shutil
 import statistics
@@ -19,11 +24,17 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rule_sets  # noqa: E402
 
-qarn = os.path.abspath(sys.argv[1])
-megabytes = int(sys.argv[2]) if len(sys.argv) > 2 else 32
-rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
+parser = argparse.ArgumentParser()
+parser.add_argument("qarn")
+parser.add_argument("--against", help="a second qarn whose scanners run in the same rounds")
+parser.add_argument("--megabytes", type=int, default=32)
+parser.add_argument("--rounds", type=int, default=5)
+parser.add_argument("--forms", help='table forms, e.g. "default cfe F" (default: every form)')
+args = parser.parse_args()
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-I"]
+if args.forms:
+    FORMS = ["" if f == "default" else f"-{f.lstrip('-')}" for f in args.forms.split()]
+megabytes, rounds = args.megabytes, args.rounds
 
 READ_LOOP = r"""#include <stdio.h>
 /* Reads standard input in the scanner's block size and touches every byte, nothing more. */
@@ -51,10 +62,11 @@ def run(program, input_path):
     return elapsed, r.stdout
 
 
-def build_qarn_form(work, form):
+def build_qarn_form(work, qarn, tag, form):
     """The scanner program of one table form, or the reason it could not be built."""
-    folder = os.path.join(work, form.strip("-") or "default")
+    folder = os.path.join(work, tag + (form.strip("-") or "default"))
     os.mkdir(folder)
+    env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
     r = subprocess.run([qarn] + form.split() + ["../spec.l"], cwd=folder, env=env,
                        capture_output=True, text=True)
     if r.returncode != 0:
@@ -91,7 +103,13 @@ with tempfile.TemporaryDirectory() as work:
 
     programs = [("read loop", os.path.join(work, "readloop"), None)]
     programs.append(("re2c",) + build_re2c(work))
-    programs += [(form or "default",) + build_qarn_form(work, form) for form in FORMS]
+    qarns = [("", os.path.abspath(args.qarn))]
+    if args.against:
+        qarns.append(("other ", os.path.abspath(args.against)))
+    for form in FORMS:
+        for tag, qarn in qarns:
+            programs.append((tag + (form or "default"),) +
+                            build_qarn_form(work, qarn, tag.strip(), form))
     times = {name: [] for name, path, _ in programs if path}
     outputs = {}
     for _ in range(rounds):
@@ -105,19 +123,23 @@ with tempfile.TemporaryDirectory() as work:
     reference = median.get("re2c")
     print(f"input: {size_mb:.1f} MB of C-like text; scanners compiled with cc -O2; "
           f"median of {rounds} rounds, the programs taking turns")
-    print(f"{'program':<10} {'seconds':>8} {'MB/s':>8} {'re2c ratio':>10} {'read ratio':>10}"
+    if args.against:
+        print(f"other: {os.path.abspath(args.against)}")
+    print(f"{'program':<16} {'seconds':>8} {'MB/s':>8} {'re2c ratio':>10} {'read ratio':>10}"
           f"  tokens")
     for name, path, error in programs:
         if path is None:
-            print(f"{name:<10} {error}")
+            print(f"{name:<16} {error}")
             continue
         seconds = median[name]
         ratio = f"{seconds / reference:10.2f}" if reference else f"{'-':>10}"
         tokens = outputs[name].decode().split()[0] if name != "read loop" else ""
-        print(f"{name:<10} {seconds:8.3f} {size_mb / seconds:8.1f} {ratio} "
+        print(f"{name:<16} {seconds:8.3f} {size_mb / seconds:8.1f} {ratio} "
               f"{seconds / median['read loop']:10.2f}  {tokens}")
-    if "default" in median and "-I" in median:
-        print(f"-I against the default form: {median['-I'] / median['default']:.2f}")
+    for tag, _ in qarns:
+        if tag + "default" in median and tag + "-I" in median:
+            print(f"{tag}-I against the {tag}default form: "
+                  f"{median[tag + '-I'] / median[tag + 'default']:.2f}")
     counts = {out for name, out in outputs.items() if name != "read loop"}
     if len(counts) > 1:
         print("WARNING: the scanners disagree on the token count")

@@ -20,13 +20,14 @@ constexpr int32_t PAIR_WIDTH = 15;
 constexpr int32_t PAIR_LINE_WIDTH = 75;
 
 // The file name is a C string literal in the directive: a quote or a backslash in it would end
-// the literal early or start an escape, and a control character could break the line, so each
-// is written as an escape. Any other name comes out as it is.
+// the literal early or start an escape, a '?' could begin a trigraph ("??/" is a backslash to a
+// strict C99 compiler), and a control character could break the line, so each is written as an
+// escape. Any other name comes out as it is.
 void write_quoted_file_name(FILE *stream, const char *name) {
     std::fputc('"', stream);
     for (const char *p = name; *p != '\0'; ++p) {
         auto ch = static_cast<unsigned char>(*p);
-        if (ch == '"' || ch == '\\')
+        if (ch == '"' || ch == '\\' || ch == '?')
             std::fprintf(stream, "\\%c", ch);
         else if (ch < ' ' || ch == 127)
             std::fprintf(stream, "\\%03o", ch);

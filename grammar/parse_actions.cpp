@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "classes/classes.h"
 #include "support/run_state.h"
@@ -348,7 +349,14 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     case SECTION_1_ERROR: syntax_error("unknown error processing section 1"); break;
     case DECLARE_INCLUSIVE: declaring_exclusive = false; break;
     case DECLARE_EXCLUSIVE: declaring_exclusive = true; break;
-    case DECLARE_CONDITION: install_start_condition(name_buffer, declaring_exclusive); break;
+    case DECLARE_CONDITION:
+        // A reserved name is reported and still declared, so that its rules raise no more errors.
+        if (start_condition_name_is_reserved(name_buffer)) {
+            std::string message = "start condition name ";
+            syntax_error((message + name_buffer + " is reserved").c_str());
+        }
+        install_start_condition(name_buffer, declaring_exclusive);
+        break;
     case BAD_CONDITION_LIST: syntax_error("bad start condition list"); break;
     case END_RULE_LINE:
         // The rule line is over, so its "|" action, if it had one, has been read: whether the

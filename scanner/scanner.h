@@ -126,6 +126,10 @@ void install_class_text(const char *text, int32_t class_number);
 int32_t lookup_class_text(const char *text);
 void install_start_condition(const char *name, bool exclusive);
 int32_t lookup_start_condition(const char *name);
+// Whether a declared start-condition name would break the generated scanner once it is #defined:
+// a C keyword, a name beginning with yy, YY or QARN_, a name the scanner's own code uses after
+// the definitions (ECHO, input, EOF, malloc, ...), or the name of a table of this run's form.
+bool start_condition_name_is_reserved(const char *name);
 
 // Start conditions, numbered from 1 ("INITIAL"); slot 0 unused. sc_start gathers a condition's
 // rules without '^', sc_bol_start those with '^'. sc_name is the declared name and

@@ -2,8 +2,9 @@
 // a chained hash table of SYMBOL_TABLE_SIZE buckets on the generic symbol_hash, symbol_add and
 // symbol_find. Owns definition_table, sc_table, class_text_table and the per-condition store
 // (sc_count, sc_capacity, sc_start, sc_bol_start, sc_exclusive, sc_name, sc_has_eof_rule, and the
-// parser's active_sc_list, which grows with them). Declaring a start condition writes its macro to scanner_output and makes
-// its two NFA start states. Entry points: install_* and lookup_* per table, allocate_sc_store.
+// parser's active_sc_list, which grows with them). Declaring a start condition writes its macro to
+// scanner_output and makes its two NFA start states. Entry points: install_* and lookup_* per
+// table, start_condition_name_is_reserved, allocate_sc_store.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,43 @@ void install_start_condition(const char *name, bool exclusive) {
     sc_start[sc_count] = nfa_new_state(NFA_EPSILON);
     sc_bol_start[sc_count] = nfa_new_state(NFA_EPSILON);
     sc_exclusive[sc_count] = exclusive ? 1 : 0;
+}
+
+bool start_condition_name_is_reserved(const char *name) {
+    static const char *const reserved[] = {
+        // C keywords, C99 and C11.
+        "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else",
+        "enum", "extern", "float", "for", "goto", "if", "inline", "int", "long", "register",
+        "restrict", "return", "short", "signed", "sizeof", "static", "struct", "switch",
+        "typedef", "union", "unsigned", "void", "volatile", "while", "_Alignas", "_Alignof",
+        "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+        "_Thread_local",
+        // What the scanner's code names after the start conditions are defined.
+        "BEGIN", "ECHO", "REJECT", "input", "unput", "EOF", "FILE", "NULL", "exit", "ferror",
+        "fprintf", "fread", "fwrite", "getc", "malloc", "memmove", "realloc", "size_t", "stderr",
+        "stdin", "stdout"};
+    for (const char *word : reserved)
+        if (std::strcmp(name, word) == 0)
+            return true;
+    if (std::strncmp(name, "yy", 2) == 0 || std::strncmp(name, "YY", 2) == 0 ||
+        std::strncmp(name, "QARN_", 5) == 0)
+        return true;
+    // The one-letter tables of this run: the compressed form writes a, l, e, m, b, d, n and c as
+    // its options ask, -f the table n with l and e, -F only e.
+    if (name[0] == '\0' || name[1] != '\0')
+        return false;
+    bool compressed = !opt_full_table && !opt_full_speed;
+    switch (name[0]) {
+    case 'a': return compressed && opt_reject;
+    case 'b':
+    case 'c':
+    case 'd': return compressed;
+    case 'e': return opt_use_ecs;
+    case 'l':
+    case 'n': return !opt_full_speed;
+    case 'm': return opt_use_meta_ecs;
+    default: return false;
+    }
 }
 
 int32_t lookup_start_condition(const char *name) {

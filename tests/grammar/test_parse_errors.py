@@ -31,6 +31,16 @@ CASES = [
      error(2, "unrecognized rule") + "qarn: fatal parse error at line 2\n"),
     ("start condition declared twice", "%s A\n%x A\n%%\na ;\n", [], 1,
      "qarn: start condition A declared twice\n"),
+    # Start-condition names that would break the generated scanner once #defined: keywords, the
+    # yy, YY and QARN_ prefixes, the scanner's own names, and the tables of the run's form (-F
+    # has no "l", "n" or "d"). Names like the scanner's old locals are free.
+    ("reserved start-condition names",
+     "%s int yyfoo YYBAR QARN_X ECHO malloc ch buf\n%x l n\n%%\n", [], 1,
+     "".join(error(1, f"start condition name {n} is reserved")
+             for n in ("int", "yyfoo", "YYBAR", "QARN_X", "ECHO", "malloc")) +
+     error(2, "start condition name l is reserved") +
+     error(2, "start condition name n is reserved")),
+    ("one-letter names free in -F", "%s l n d\n%%\n", ["-F"], 0, ""),
     ("token trace", "%s A\n%%\nab\n", ["-T"], 0, "%s 'A'\n%%\n1\tab\n2\tEnd Marker"),
 ]
 

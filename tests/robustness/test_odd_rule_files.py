@@ -8,8 +8,8 @@ documented: no signal, no hang, exit status 0 for an accepted run and 1 after
 "Syntax error at line N:  ..." lines, one "qarn: ..." line or one of the specification scanner's
 engine messages, nothing else on standard error but the -T traces, the -v report and the
 old-style-command warning, no temporary file left behind, whatever ended the run, and a
-generated file that reaches the skeleton's end exactly when the run was accepted. Accepted cases whose actions are known to be valid C are
-compiled as well (a sample).
+generated file that reaches the skeleton's end exactly when the run was accepted. Accepted
+cases whose actions are known to be valid C are compiled as well (a sample).
 
 Arguments: path to qarn, source directory, sanitize flag (0 or 1). For runs at a larger scale by
 hand: --seed N, --cases N (mutated cases), --compile N (compiles at most), --jobs N, --save DIR
@@ -109,6 +109,7 @@ DUMP_LINE = re.compile("|".join([
     r"\t\d+\t\d+", r"state # \d+ accepts: \[-?\d+\](, \[-?\d+\])*", r"Equivalence Classes:",
     r"((\^[@-_]| [ -~]) = \d+ *\t)+", r"Meta-Equivalence Classes:", r"\d+ = \d+",
 ]))
+RESERVED_NAME = re.compile(r"start condition name \S+ is reserved")
 SYNTAX_ERROR = re.compile(r"Syntax error at line (-?\d+):  ([^\n]*)\n")
 # The matched text ends with its newline; a "%" alone on its line takes the next line with it.
 OLD_STYLE = re.compile(r"old-style lex command at line (-?\d+) ignored:\n\t%\n?[^\n]*\n")
@@ -495,7 +496,7 @@ def check_run(text, options, status, err, line_count):
         elif not reported:
             return problems + [f"status 1 without a message: {err[-300:]!r}"]
     for found in SYNTAX_ERROR.finditer(err):
-        if found.group(2) not in SYNTAX_MESSAGES:
+        if found.group(2) not in SYNTAX_MESSAGES and not RESERVED_NAME.fullmatch(found.group(2)):
             problems.append(f"unknown syntax error message: {found.group(0)!r}")
         if not 1 <= int(found.group(1)) <= line_count + 1:
             problems.append(f"syntax error line out of range: {found.group(0)!r}")
@@ -647,11 +648,12 @@ def run_all_forms(case, index):
 
 
 def check_file_names():
-    """The specification's file name is written into line directives as a C string, so a quote
-    or a backslash in it must not make the generated file invalid C."""
+    """The specification's file name is written into line directives as a C string, so a quote,
+    a backslash or a trigraph in it must not make the generated file invalid C."""
     report = []
-    for file_name in ['we"ird.l', "back\\slash.l"]:
+    for file_name in ['we"ird.l', "back\\slash.l", "tri??/graph??=.l"]:
         with tempfile.TemporaryDirectory() as work:
+            os.makedirs(os.path.dirname(os.path.join(work, file_name)), exist_ok=True)
             with open(os.path.join(work, file_name), "wb") as f:
                 f.write(rules(b"a\t;", b"b+\t{ }"))
             env = dict(os.environ, QARNPATH=os.path.dirname(qarn), TMPDIR=work,

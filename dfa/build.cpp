@@ -3,7 +3,7 @@
 // rows to the generated file under -f, full-speed blocks under -F, compression otherwise), and
 // the DFA dump under -T. Owns end_of_buffer_state and the transition counters; fills the
 // registry (registry.cpp) and reads the start conditions (scanner/) and the NFA (grammar/).
-// Entry point: build_dfa.
+// Keeps every state's row in dfa_rows when keep_dfa_rows asks for it. Entry point: build_dfa.
 #include <algorithm>
 #include <cstdio>
 
@@ -19,6 +19,8 @@
 int32_t end_of_buffer_state;
 int32_t transitions_created, unique_transitions, duplicate_transitions;
 int32_t accepting_entries;
+bool keep_dfa_rows;
+int32_t *dfa_rows;
 
 namespace {
 
@@ -162,6 +164,25 @@ int32_t fold_upper_case(int32_t count) {
     return folded;
 }
 
+// Rows are kept for states 1 to dfa_rows_capacity - 1; states are processed in increasing
+// number, so the store only ever grows at its end.
+int32_t dfa_rows_capacity;
+
+void keep_row(int32_t state) {
+    int64_t width = num_equiv_classes + 1;
+    if (state >= dfa_rows_capacity) {
+        dfa_rows_capacity = state + DFA_CAPACITY_STEP;
+        if (dfa_rows == nullptr)
+            dfa_rows = allocate_typed<int32_t>(dfa_rows_capacity * width);
+        else
+            resize_typed(dfa_rows, dfa_rows_capacity * width);
+    }
+    int32_t *row = dfa_rows + state * width;
+    row[0] = 0;
+    for (int32_t y = 1; y <= num_equiv_classes; ++y)
+        row[y] = target_state[y];
+}
+
 // The first of the entries with the highest count wins a tie.
 void find_most_common_target(int32_t &target, int32_t &count) {
     target = 0;
@@ -192,6 +213,8 @@ void process_state(int32_t state) {
     }
     transitions_created += count;
     count = fold_upper_case(count);
+    if (keep_dfa_rows)
+        keep_row(state);
 
     if (opt_full_table) {
         write_full_table_row(state);
@@ -223,6 +246,8 @@ void build_dfa() {
     ensure_accepting_room();
     queue_head = queue_tail = 0;
     end_of_buffer_state = 0;
+    dfa_rows = nullptr;
+    dfa_rows_capacity = 0;
     for (int32_t y = 0; y < CHARSET_CAPACITY; ++y)
         symbol_present[y] = duplicate_of[y] = target_state[y] = 0;
 

@@ -23,7 +23,7 @@ void set_default_options() {
     opt_full_speed = opt_full_table = false;
     opt_use_ecs = opt_use_meta_ecs = true;
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
-    opt_no_default = opt_reject = opt_to_stdout = false;
+    opt_no_default = opt_reject = opt_to_stdout = opt_no_warnings = false;
     opt_eight_bit = opt_utf8 = false;
     opt_line_directives = true;
     charset_size = CHARSET_SIZE;
@@ -76,6 +76,7 @@ void take_option_letters(const char *argument, bool &c_seen) {
         case 's': opt_no_default = true; break;
         case 't': opt_to_stdout = true; break;
         case 'v': opt_stats = true; break;
+        case 'w': opt_no_warnings = true; break;
         case 'f':
             opt_full_table = true;
             opt_use_ecs = opt_use_meta_ecs = false;

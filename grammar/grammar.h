@@ -50,8 +50,12 @@ int32_t utf8_class_machine(int32_t class_number);
 int32_t utf8_char_machine(int32_t value);
 int32_t utf8_any_char_machine();
 
-// Rules completed so far; at the end, the number of the default rule.
+// Rules completed so far; at the end, the number of the default rule. rule_line[r] is the
+// specification line of rule r (1..rule_count), for the messages that name a rule: the line
+// where its pattern began (rule_start_line, set by the parser), the last line for the default rule.
 extern int32_t rule_count;
+extern int32_t *rule_line;
+extern int32_t rule_start_line;
 void complete_rule(int32_t machine, int32_t head_length, int32_t trail_length);
 // Writes the case labels of a <<EOF>> rule for conditions[0 .. count - 1] and marks them as
 // having one.

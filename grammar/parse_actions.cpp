@@ -38,7 +38,10 @@ void split_equiv_by_class(int32_t class_number) {
                              equiv_next, equiv_class_of, charset_size);
 }
 
+// Called as the first token of a rule is read, so the line is the rule's own even when the rule
+// before ended with a "|" action whose newline the scanner had already counted.
 void reset_rule_state() {
+    rule_start_line = line_number;
     length_is_variable = trailing_context_seen = false;
     rule_part_length = head_length = trail_length = 0;
 }
@@ -141,6 +144,7 @@ void add_default_rule() {
     int32_t any = new_char_class();
     negate_char_class(any);
     int32_t state = nfa_new_state(-any);
+    rule_start_line = line_number;
     complete_rule(state, 0, 0);
     for (int32_t i = 1; i <= sc_count; ++i)
         sc_start[i] = nfa_fork(sc_start[i], state);

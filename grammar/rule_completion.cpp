@@ -1,20 +1,40 @@
 // Rule completion: gives each finished rule its number, writes the head of its case into the
 // action file (the case label, the code that gives back a trailing context, a line directive)
 // and makes the end of its machine accept the number; an end-of-input rule gets one case label
-// per start condition instead. Owns rule_count; writes action_file and the NFA store.
-// Entry points: complete_rule, complete_eof_rule.
+// per start condition instead. Owns rule_count and rule_line; writes action_file and the NFA
+// store. Entry points: complete_rule, complete_eof_rule.
 #include <cstdio>
 
 #include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/support.h"
 
 int32_t rule_count;
+int32_t *rule_line;
+int32_t rule_start_line;
 
 bool previous_case_runs_on;
 
 namespace {
+
+// rule_line grows in steps of this many rules, from its first use on.
+constexpr int32_t RULE_LINE_STEP = 100;
+int32_t rule_line_capacity;
+
+void record_rule_line(int32_t rule, int32_t line) {
+    if (rule_line == nullptr)
+        rule_line_capacity = 0;
+    if (rule >= rule_line_capacity) {
+        rule_line_capacity = rule + RULE_LINE_STEP;
+        if (rule_line == nullptr)
+            rule_line = allocate_typed<int32_t>(rule_line_capacity);
+        else
+            resize_typed(rule_line, rule_line_capacity);
+    }
+    rule_line[rule] = line;
+}
 
 // The matched text is cut back to the head: counted from the start of the match when the head
 // has a fixed length, else backed up by the fixed length of the trailing part. The full-table
@@ -51,6 +71,7 @@ bool mark_fall_through() {
 
 void complete_rule(int32_t machine, int32_t head, int32_t trail) {
     int32_t rule = ++rule_count;
+    record_rule_line(rule, rule_start_line);
     // This rule's trailing-context code must run only for its own match when the previous case
     // runs on into it, or it would cut the previous rule's text to this rule's head.
     bool entered_from_previous = mark_fall_through();

@@ -104,3 +104,8 @@ void syntax_error(const char *message) {
     stop_output_after_error();
     std::fprintf(stderr, "Syntax error at line %d:  %s\n", static_cast<int>(line_number), message);
 }
+
+void warning_at_line(int32_t line, const char *message) {
+    if (!opt_no_warnings)
+        std::fprintf(stderr, "Warning at line %d:  %s\n", static_cast<int>(line), message);
+}

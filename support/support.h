@@ -1,5 +1,5 @@
 // Support services: dynamic arrays, string copies, lower-casing, a small integer sort, and the
-// five diagnostic routines through which every other subsystem reports. Keeps no state of its
+// six diagnostic routines through which every other subsystem reports. Keeps no state of its
 // own; a fatal report ends the run through terminate_run (declared in run_state.h, defined by
 // the driver).
 #pragma once
@@ -43,3 +43,6 @@ void sort_int_array(int32_t *array, int32_t n);
 [[noreturn]] void fatal_error_str(const char *format, const char *text);
 [[noreturn]] void internal_error(const char *message);
 void syntax_error(const char *message);
+// "Warning at line %d:  %s\n" on standard error, unless -w turned the warnings off; the run goes
+// on as if nothing was said.
+void warning_at_line(int32_t line, const char *message);

@@ -113,6 +113,8 @@ RESERVED_NAME = re.compile(r"start condition name \S+ is reserved")
 SYNTAX_ERROR = re.compile(r"Syntax error at line (-?\d+):  ([^\n]*)\n")
 # The matched text ends with its newline; a "%" alone on its line takes the next line with it.
 OLD_STYLE = re.compile(r"old-style lex command at line (-?\d+) ignored:\n\t%\n?[^\n]*\n")
+# Warnings about the specification, each with the lines that explain it (indented by a tab).
+WARNING = re.compile(r"Warning at line (-?\d+):  [^\n]*\n(?:\t[^\n]*\n)*")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -503,7 +505,10 @@ def check_run(text, options, status, err, line_count):
     for found in OLD_STYLE.finditer(err):
         if not 1 <= int(found.group(1)) <= line_count:
             problems.append(f"old-style warning line out of range: {found.group(0)!r}")
-    rest = OLD_STYLE.sub("", SYNTAX_ERROR.sub("", err))
+    for found in WARNING.finditer(err):
+        if not 1 <= int(found.group(1)) <= line_count + 1:
+            problems.append(f"warning line out of range: {found.group(0)!r}")
+    rest = WARNING.sub("", OLD_STYLE.sub("", SYNTAX_ERROR.sub("", err)))
     if "-T" not in options:
         if rest:
             problems.append(f"unexpected standard error: {rest[:300]!r}")

@@ -51,3 +51,6 @@ std::string quoted_input(const std::vector<int32_t> &chars);
 
 // The analyses, in the order diagnose_dfa runs them.
 void warn_unmatched_rules();
+void check_default_rule_reached();
+void write_dfa_graph(const char *file_name);
+void report_backing_up();

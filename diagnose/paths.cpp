@@ -19,9 +19,11 @@ std::vector<int32_t> path_parent, path_symbol, path_origin, path_order;
 
 namespace {
 
-// Per symbol the character an example shows for it: the first of its characters in the order of
-// readable_order, so that examples use letters and digits where they can.
+// Per symbol the character an example shows for it: its first readable character, else its
+// first. The walk tries the symbols in the order of these characters, readable ones first, so
+// that every table form finds the same inputs, made of letters and digits where it can.
 std::vector<int32_t> symbol_example;
+std::vector<int32_t> symbol_order;
 
 bool is_readable(int32_t ch) {
     return ch > ' ' && ch < 127;
@@ -29,13 +31,16 @@ bool is_readable(int32_t ch) {
 
 void choose_symbol_examples() {
     symbol_example.assign(static_cast<size_t>(num_equiv_classes) + 1, 0);
+    symbol_order.clear();
     for (int32_t pass = 0; pass < 2; ++pass) {
         for (int32_t ch = 1; ch <= last_input_char(); ++ch) {
-            if (pass == 0 && !is_readable(ch))
+            if (is_readable(ch) != (pass == 0))
                 continue;
-            int32_t &example = symbol_example[static_cast<size_t>(symbol_of_char(ch))];
-            if (example == 0)
-                example = ch;
+            int32_t symbol = symbol_of_char(ch);
+            if (symbol_example[static_cast<size_t>(symbol)] == 0) {
+                symbol_example[static_cast<size_t>(symbol)] = ch;
+                symbol_order.push_back(symbol);
+            }
         }
     }
 }
@@ -69,13 +74,14 @@ void find_shortest_paths() {
     path_symbol.assign(size, 0);
     path_origin.assign(size, 0);
     path_order.clear();
+    choose_symbol_examples();
     for (int32_t s = 1; s <= 2 * sc_count && s <= dfa_count; ++s) {
         path_origin[static_cast<size_t>(s)] = s;
         path_order.push_back(s);
     }
     for (size_t next = 0; next < path_order.size(); ++next) {
         int32_t s = path_order[next];
-        for (int32_t y = 1; y <= num_equiv_classes; ++y) {
+        for (int32_t y : symbol_order) {
             int32_t t = row_target(s, y);
             if (t == 0 || path_origin[static_cast<size_t>(t)] != 0)
                 continue;
@@ -85,7 +91,6 @@ void find_shortest_paths() {
             path_order.push_back(t);
         }
     }
-    choose_symbol_examples();
 }
 
 std::vector<int32_t> shortest_input(int32_t state) {
@@ -97,13 +102,7 @@ std::vector<int32_t> shortest_input(int32_t state) {
 }
 
 const char *condition_name(int32_t condition) {
-    for (const symbol_entry *bucket : sc_table) {
-        for (const symbol_entry *e = bucket; e != nullptr; e = e->next) {
-            if (e->int_value == condition)
-                return e->name;
-        }
-    }
-    return "INITIAL";
+    return sc_name[condition];
 }
 
 std::string origin_text(int32_t start_state) {

@@ -25,6 +25,8 @@ void set_default_options() {
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
     opt_no_default = opt_reject = opt_to_stdout = opt_no_warnings = false;
     opt_eight_bit = opt_utf8 = false;
+    opt_backing_up_report = false;
+    graph_file_name = nullptr;
     opt_line_directives = true;
     charset_size = CHARSET_SIZE;
     syntax_error_seen = false;
@@ -77,6 +79,7 @@ void take_option_letters(const char *argument, bool &c_seen) {
         case 't': opt_to_stdout = true; break;
         case 'v': opt_stats = true; break;
         case 'w': opt_no_warnings = true; break;
+        case 'b': opt_backing_up_report = true; break;
         case 'f':
             opt_full_table = true;
             opt_use_ecs = opt_use_meta_ecs = false;
@@ -92,6 +95,13 @@ void take_option_letters(const char *argument, bool &c_seen) {
             if (p[1] == '\0')
                 fatal_error("-o flag needs a file name");
             output_file_name = p + 1;
+            return;
+        case 'g':
+            if (p != argument + 1)
+                fatal_error("-g flag must be given separately");
+            if (p[1] == '\0')
+                fatal_error("-g flag needs a file name");
+            graph_file_name = p + 1;
             return;
         case 'c':
             if (p != argument + 1)

@@ -24,6 +24,8 @@ extern bool opt_to_stdout;       // -t: generated scanner on standard output
 extern bool opt_eight_bit;       // -8: every byte 1 to 255 is a character
 extern bool opt_utf8;            // -U: patterns are UTF-8 (sets opt_eight_bit too)
 extern bool opt_no_warnings;     // -w: no warnings on standard error
+extern bool opt_backing_up_report; // -b: the backing-up report on standard error
+extern const char *graph_file_name; // -g<file>: the DFA as a dot graph in file; null without -g
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
 // CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has

@@ -114,7 +114,7 @@ SYNTAX_ERROR = re.compile(r"Syntax error at line (-?\d+):  ([^\n]*)\n")
 # The matched text ends with its newline; a "%" alone on its line takes the next line with it.
 OLD_STYLE = re.compile(r"old-style lex command at line (-?\d+) ignored:\n\t%\n?[^\n]*\n")
 # Warnings about the specification, each with the lines that explain it (indented by a tab).
-WARNING = re.compile(r"Warning at line (-?\d+):  [^\n]*\n(?:\t[^\n]*\n)*")
+WARNING = re.compile(r"Warning(?: at line (-?\d+))?:  [^\n]*\n(?:\t[^\n]*\n)*")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -500,13 +500,13 @@ def check_run(text, options, status, err, line_count):
     for found in SYNTAX_ERROR.finditer(err):
         if found.group(2) not in SYNTAX_MESSAGES and not RESERVED_NAME.fullmatch(found.group(2)):
             problems.append(f"unknown syntax error message: {found.group(0)!r}")
-        if not 1 <= int(found.group(1)) <= line_count + 1:
+        if found.group(1) and not 1 <= int(found.group(1)) <= line_count + 1:
             problems.append(f"syntax error line out of range: {found.group(0)!r}")
     for found in OLD_STYLE.finditer(err):
         if not 1 <= int(found.group(1)) <= line_count:
             problems.append(f"old-style warning line out of range: {found.group(0)!r}")
     for found in WARNING.finditer(err):
-        if not 1 <= int(found.group(1)) <= line_count + 1:
+        if found.group(1) and not 1 <= int(found.group(1)) <= line_count + 1:
             problems.append(f"warning line out of range: {found.group(0)!r}")
     rest = WARNING.sub("", OLD_STYLE.sub("", SYNTAX_ERROR.sub("", err)))
     if "-T" not in options:

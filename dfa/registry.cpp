@@ -12,8 +12,8 @@
 
 #include "classes/classes.h"
 #include "dfa/dfa.h"
-#include "support/run_state.h"
 #include "grammar/grammar.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 int32_t dfa_count, dfa_capacity;
@@ -53,11 +53,26 @@ bool same_members(const int32_t *set, const int32_t *stored, int32_t count) {
     return true;
 }
 
-// Each stored set or rule list gets an allocation of its own, sized to it, never freed.
+// Stored sets and rule lists lie back to back in blocks of SET_BLOCK_ENTRIES entries (one of its
+// own for a list that would not fit), never freed: an allocation for each would cost a heap header
+// and rounding for every one of hundreds of thousands of small sets.
+constexpr int64_t SET_BLOCK_ENTRIES = int64_t{1} << 20;
+int32_t *set_block;
+int64_t set_block_left;
+
 int32_t *copy_entries(const int32_t *entries, int32_t count) {
-    auto *copy = static_cast<int32_t *>(std::malloc(sizeof(int32_t) * (count + 1)));
-    if (copy == nullptr)
-        internal_error("dynamic memory failure in snstods()");
+    int64_t needed = int64_t{count} + 1;
+    if (needed > set_block_left) {
+        int64_t size = std::max(needed, SET_BLOCK_ENTRIES);
+        set_block =
+            static_cast<int32_t *>(std::malloc(sizeof(int32_t) * static_cast<size_t>(size)));
+        if (set_block == nullptr)
+            internal_error("dynamic memory failure in snstods()");
+        set_block_left = size;
+    }
+    int32_t *copy = set_block;
+    set_block += needed;
+    set_block_left -= needed;
     copy[0] = 0;
     for (int32_t j = 1; j <= count; ++j)
         copy[j] = entries[j];
@@ -230,6 +245,7 @@ void widen_dfa_arrays(int32_t capacity) {
 void allocate_dfa_store() {
     dfa_count = 0;
     dfa_reserved = 0;
+    set_block_left = 0;
     base = def = dfa_set_size = dfa_accepting_size = dfa_queue = dfa_accepting = nullptr;
     earlier_same_hash = earlier_same_hash_and_size = next_in_set = next_in_pair = nullptr;
     dfa_hash = nullptr;

@@ -19,6 +19,8 @@ constexpr const char *USAGE_TEXT =
     "  -f          full transition table (fast, large)\n"
     "  -F          full-speed tables (fastest, larger)\n"
     "  -i          case-insensitive scanner\n"
+    "  -8          8-bit scanner: every byte from 1 to 255 is a character\n"
+    "  -U          UTF-8 patterns: characters are code points, matched as UTF-8\n"
     "  -r          enable REJECT (compressed tables only)\n"
     "  -I          interactive scanner (compressed tables only)\n"
     "  -s          no default rule: unmatched input stops the scanner\n"

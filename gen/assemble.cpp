@@ -37,10 +37,11 @@ int32_t read_piece(FILE *stream, char *piece) {
 
 // Where a copy of one section ends. at_marker: at the next marker line ("%%" at the start of a
 // line), which is read to its end and dropped. at_prolog_end: the same, or before the first line
-// that does not begin with a blank, a tab or a newline, which is left unread: the section-2
-// prolog consists of such lines only, and when the specification has no rules the action file
-// holds no marker and the default rule's case follows the prolog directly. at_file_end: the
-// whole rest of the file, "%%" lines included, since an action may hold one (in a comment).
+// that does not begin with a blank, a tab, a newline or a carriage return, which is left unread:
+// the section-2 prolog consists of such lines only, and when the specification has no rules the
+// action file holds no marker and the default rule's case follows the prolog directly.
+// at_file_end: the whole rest of the file, "%%" lines included, since an action may hold one (in
+// a comment).
 enum class copy_end { at_marker, at_prolog_end, at_file_end };
 
 // Copies stream to the generated file up to the end that until names. Only a piece that starts
@@ -61,7 +62,8 @@ void copy_section(FILE *stream, copy_end until) {
                     ends_line = piece[length - 1] == '\n';
                 return;
             }
-            bool blank_start = piece[0] == ' ' || piece[0] == '\t' || piece[0] == '\n';
+            bool blank_start = piece[0] == ' ' || piece[0] == '\t' || piece[0] == '\n' ||
+                               piece[0] == '\r'; // an empty line of a CRLF specification
             if (until == copy_end::at_prolog_end && !blank_start) {
                 std::fseek(stream, piece_start, SEEK_SET);
                 return;

@@ -82,6 +82,14 @@ bool takes_pattern_bytes(scan_action action) {
     }
 }
 
+// A syntax error reported for another line than the one being read.
+void report_at_line(int32_t line, const char *message) {
+    int32_t current = line_number;
+    line_number = line;
+    syntax_error(message);
+    line_number = current;
+}
+
 // A byte above the character set that is not copied is reported with the line it is on and
 // replaced by the delete character, so that no later step uses it as a character code or table
 // index, and a give-back that rescans it does not report it twice.
@@ -90,10 +98,7 @@ void refuse_high_bytes() {
     for (int32_t i = 0; i < token_length; ++i) {
         auto &byte = reinterpret_cast<unsigned char &>(token_text[i]);
         if (byte > charset_size) {
-            int32_t current = line_number;
-            line_number = line;
-            syntax_error("character above 127 not allowed");
-            line_number = current;
+            report_at_line(line, "character above 127 not allowed");
             byte = CHARSET_SIZE;
         } else if (byte == '\n') {
             ++line;
@@ -116,12 +121,16 @@ void take_name() {
         syntax_error("name too long");
 }
 
-// The rest of a name-definition line: trailing blanks and tabs removed, installed under the
-// name that starts the line. A definition may be of any length.
+// The rest of a name-definition line: trailing blanks, tabs and the carriage return of a CRLF
+// line end removed, installed under the name that starts the line. A definition may be of any
+// length; one that is nothing but a carriage return is no definition.
 void take_definition() {
     int32_t length = token_length;
-    while (length > 0 && (token_text[length - 1] == ' ' || token_text[length - 1] == '\t'))
+    while (length > 0 && (token_text[length - 1] == ' ' || token_text[length - 1] == '\t' ||
+                          token_text[length - 1] == '\r'))
         --length;
+    if (length == 0)
+        return;
     std::string definition(token_text, static_cast<size_t>(length));
     install_definition(name_buffer, definition.c_str());
     definition_has_text = true;
@@ -217,6 +226,30 @@ void expand_name() {
     push_back_char('(');
 }
 
+// The lines where the text that is being copied began: the %{ block of section 1, the action of
+// the rule being read, the comment; each is reported there if the file ends inside it.
+int32_t code_block_start_line, action_start_line, comment_start_line;
+
+// At the end of the input, a code block, action or comment that is still open would be copied
+// cut off into the generated file, where the compiler would report it far from its cause. The
+// scanner returns to INITIAL, so that a second end of input reports nothing more.
+void report_unterminated_text() {
+    switch ((start_state - 1) / 2) {
+    case DEF_CODE_BLOCK: report_at_line(code_block_start_line, "unterminated code block"); break;
+    case DEF_COMMENT:
+    case RULES_COMMENT:
+    case COMMENT_IN_ACTION: report_at_line(comment_start_line, "unterminated comment"); break;
+    case BLOCK_ACTION:
+    case STRING_IN_ACTION: report_at_line(action_start_line, "unterminated action"); break;
+    case ACTION_TEXT:
+        if (action_brace_depth > 0)
+            report_at_line(action_start_line, "unterminated action");
+        break;
+    default: return;
+    }
+    begin_condition(INITIAL);
+}
+
 int32_t take_repeat_count() {
     int32_t count = decimal_value(token_text);
     if (count > REPEAT_COUNT_LIMIT) {
@@ -283,6 +316,7 @@ int32_t return_mode_escape(bool mode_on, int32_t (*value_of)(const char *)) {
 
 // The end of a pattern: the action text follows in ACTION_TEXT.
 int32_t start_action() {
+    action_start_line = line_number;
     action_brace_depth = 0;
     begin_condition(ACTION_TEXT);
     return '\n';
@@ -341,18 +375,20 @@ int32_t run_rule_action(scan_action action) {
         !copies_text_as_is(action) && !takes_pattern_bytes(action))
         refuse_high_bytes();
     switch (action) {
-    case END_OF_INPUT: return 0;
+    case END_OF_INPUT: report_unterminated_text(); return 0;
 
     // Section 1.
     case COPY_CODE_LINE: return copy_token_line(scanner_output);
     case COPY_CODE: copy_token(scanner_output); return NO_TOKEN;
-    case BEGIN_DEF_COMMENT: return copy_token_then(scanner_output, DEF_COMMENT);
+    case BEGIN_DEF_COMMENT:
+        comment_start_line = line_number;
+        return copy_token_then(scanner_output, DEF_COMMENT);
     case END_DEF_COMMENT: return copy_token_then(scanner_output, INITIAL);
     case END_DEF_COMMENT_LINE: ++line_number; return copy_token_then(scanner_output, INITIAL);
     case START_DECLARATION: return SCDECL;
     case EXCLUSIVE_DECLARATION: return XSCDECL;
     case CODE_BLOCK_START:
-        ++line_number;
+        code_block_start_line = line_number++;
         write_line_directive(scanner_output);
         begin_condition(DEF_CODE_BLOCK);
         return NO_TOKEN;
@@ -424,6 +460,7 @@ int32_t run_rule_action(scan_action action) {
     case BAD_BRACE_START: begin_condition(BAD_BRACE); return NO_TOKEN;
     case DOLLAR: give_back(1); return '$';
     case BLOCK_ACTION_START:
+        action_start_line = line_number;
         action_brace_depth = 1;
         begin_condition(BLOCK_ACTION);
         return '\n';
@@ -431,7 +468,9 @@ int32_t run_rule_action(scan_action action) {
         action_falls_through = true;
         ++line_number;
         return '\n';
-    case BEGIN_RULES_COMMENT: return copy_token_then(action_file, RULES_COMMENT);
+    case BEGIN_RULES_COMMENT:
+        comment_start_line = line_number;
+        return copy_token_then(action_file, RULES_COMMENT);
     case END_RULES_COMMENT: return copy_token_then(action_file, RULES);
     case END_RULES_COMMENT_LINE: ++line_number; return copy_token_then(action_file, RULES);
     case ACTION_START: return start_action();
@@ -524,7 +563,9 @@ int32_t run_rule_action(scan_action action) {
         copy_token(action_file);
         --action_brace_depth;
         return NO_TOKEN;
-    case BEGIN_COMMENT_IN_ACTION: return copy_token_then(action_file, COMMENT_IN_ACTION);
+    case BEGIN_COMMENT_IN_ACTION:
+        comment_start_line = line_number;
+        return copy_token_then(action_file, COMMENT_IN_ACTION);
     case BEGIN_STRING_IN_ACTION: return copy_token_then(action_file, STRING_IN_ACTION);
     case BACK_TO_ACTION: return copy_token_then(action_file, ACTION_TEXT);
 

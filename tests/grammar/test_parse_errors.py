@@ -40,6 +40,17 @@ CASES = [
              for n in ("int", "yyfoo", "YYBAR", "QARN_X", "ECHO", "malloc")) +
      error(2, "start condition name l is reserved") +
      error(2, "start condition name n is reserved")),
+    # Text that the file ends inside is reported at the line where it began.
+    ("action left open", "%%\na  ;\nb\t{ x;\nc ;\n", [], 1, error(3, "unterminated action")),
+    ("block action left open", "%%\na %{\nx;\n", [], 1, error(2, "unterminated action")),
+    ("string in an action left open", '%%\na { s = "x;\n', [], 1,
+     error(2, "unterminated action")),
+    ("comment in an action left open", "%%\n\na { /* x\n\n", [], 1,
+     error(3, "unterminated comment")),
+    ("comment in section 2 left open", "%%\na ;\n/* x\n", [], 1,
+     error(3, "unterminated comment")),
+    ("code block left open", "%{\nint x;\n%%\n", [], 1,
+     error(1, "unterminated code block") + "qarn: fatal parse error at line 4\n"),
     ("one-letter names free in -F", "%s l n d\n%%\n", ["-F"], 0, ""),
     ("token trace", "%s A\n%%\nab\n", ["-T"], 0, "%s 'A'\n%%\n1\tab\n2\tEnd Marker"),
 ]

@@ -65,7 +65,8 @@ SYNTAX_MESSAGES = {
     "negative range in character class",
     # qarn's own refusals of what the 7-bit, 511-character design cannot hold.
     "character above 127 not allowed", "escape sequence above 127 not allowed", "name too long",
-    "definition refers to itself",
+    "definition refers to itself", "unterminated action", "unterminated code block",
+    "unterminated comment",
     "repetition count above 32767 not allowed",
     # POSIX classes, and the escapes and characters of -8 and -U.
     "unknown POSIX class name inside [: :]", "a set cannot end a range in a character class",

@@ -107,7 +107,9 @@ int32_t escape_value(char *text) {
     case 'r': return '\r';
     case 't': return '\t';
     case '0': return octal_escape_value(text);
-    default: return static_cast<unsigned char>(text[1]);
+    default:
+        warn_plain_escape(static_cast<unsigned char>(text[1]));
+        return static_cast<unsigned char>(text[1]);
     }
 }
 

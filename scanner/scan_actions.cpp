@@ -483,7 +483,10 @@ int32_t run_rule_action(scan_action action) {
     case CLASS_TEXT: return take_class_text();
     case NAME_EXPANSION: expand_name(); return NO_TOKEN;
     case OPERATOR: return static_cast<unsigned char>(token_text[0]);
-    case CHAR_TOKEN: return return_char(literal_char_value(0));
+    case CHAR_TOKEN:
+        if (token_text[0] == '[' && current_condition() == RULES)
+            warn_unclosed_class();
+        return return_char(literal_char_value(0));
     case ESCAPE: return return_char(escape_or_literal_value());
 
     // A rule's start-condition prefix.

@@ -77,6 +77,7 @@ const symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t 
 }
 
 void install_definition(const char *name, const char *text) {
+    warn_comment_in_definition(name, text);
     int32_t added =
         symbol_add(copy_string(name), copy_string(text), 0, definition_table, SYMBOL_TABLE_SIZE);
     if (added != 0)

@@ -1,5 +1,6 @@
 // Escapes and numbers: the value of every kind of escape text the scanner delivers, the refused
-// ones (null, above 127) with their report and the value 1, and the decimal and octal readers.
+// ones (null, above 127) with their report and the value 1, the warning for a letter or digit
+// that stands for itself, and the decimal and octal readers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace {
 struct EscapeCase {
     const char *text;
     int32_t value;
-    const char *report; // the syntax error expected, or null
+    const char *report;       // the syntax error expected, or null
+    const char *warning = ""; // the warning expected, whole
 };
 
 TEST(Escapes, EachEscapeTextHasItsValue) {
@@ -23,9 +25,11 @@ TEST(Escapes, EachEscapeTextHasItsValue) {
         {"\\b", 8, nullptr},
         {"\\f", 12, nullptr},
         {"\\r", 13, nullptr},
-        {"\\a", 'a', nullptr},
-        {"\\N", 'N', nullptr},
-        {"\\1", '1', nullptr},
+        {"\\a", 'a', nullptr,
+         "Warning at line 7:  \\a is the letter a; write \\007 for the bell character\n"},
+        {"\\N", 'N', nullptr, "Warning at line 7:  \\N is the letter N\n"},
+        {"\\1", '1', nullptr,
+         "Warning at line 7:  \\1 is the digit 1; an octal code starts with \\0, as in \\01\n"},
         {"\\\\", '\\', nullptr},
         {"\\\"", '"', nullptr},
         {"\\]", ']', nullptr},
@@ -48,7 +52,7 @@ TEST(Escapes, EachEscapeTextHasItsValue) {
         EXPECT_EQ(escape_value(text.data()), c.value) << c.text;
         std::string err = ::testing::internal::GetCapturedStderr();
         std::string expected =
-            c.report ? std::string("Syntax error at line 7:  ") + c.report + "\n" : "";
+            c.report ? std::string("Syntax error at line 7:  ") + c.report + "\n" : c.warning;
         EXPECT_EQ(err, expected) << c.text;
         EXPECT_EQ(syntax_error_seen, c.report != nullptr) << c.text;
         EXPECT_EQ(text, c.text) << "the text is left unchanged";

@@ -12,6 +12,13 @@ int32_t *class_start, *class_len, *class_negated;
 uint8_t *class_chars;
 int32_t class_chars_size;
 
+void reset_classes() {
+    num_classes = 0;
+    num_reallocations = 0;
+    num_equiv_classes = 0;
+    init_equiv_classes();
+}
+
 void allocate_class_store() {
     num_classes = 0;
     max_classes = CLASS_INITIAL_CAPACITY;

@@ -25,6 +25,9 @@ extern int32_t *class_start, *class_len, *class_negated; // grow together, by 10
 extern uint8_t *class_chars;                             // grows by 250 bytes
 extern int32_t class_chars_size;
 
+// No classes, no growth counted yet, and the starting equivalence classes (init_equiv_classes)
+// for the current opt_use_ecs; allocate_class_store makes the arrays.
+void reset_classes();
 void allocate_class_store(); // initial capacities: 100 classes, 500 characters
 int32_t new_char_class();
 void add_char_to_class(int32_t class_number, int32_t ch);

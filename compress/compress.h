@@ -72,6 +72,9 @@ extern int32_t *template_rows;
 extern int32_t meta_next[CHARSET_CAPACITY], meta_prev[CHARSET_CAPACITY];
 extern int32_t num_meta_classes;
 
+// No deferred single transitions and an empty proto list; allocate_template_store and
+// allocate_table_store make the arrays.
+void reset_compress();
 void allocate_template_store();
 void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t common,
                     int32_t common_count);

@@ -50,6 +50,14 @@ int32_t *proto_row(int32_t slot) {
 
 } // namespace
 
+void reset_compress() {
+    single_stack_count = 0;
+    proto_count = proto_first = 0;
+    // The first proto goes to slot 1 and stays the least recently used one until a slot is
+    // given up; make_proto never sets proto_last itself when it adds to the list.
+    proto_last = 1;
+}
+
 void allocate_template_store() {
     template_capacity = template_room = TEMPLATE_INITIAL_CAPACITY;
     template_rows = allocate_typed<int32_t>(template_room);

@@ -24,10 +24,6 @@ int32_t *dfa_rows;
 
 namespace {
 
-// The full table is declared as short int in the generated C, so no state number above this
-// may be written into it.
-constexpr int32_t FULL_TABLE_STATE_LIMIT = C_SHORT_MAX;
-
 // Work arrays of the construction, reused for every state and every transition.
 int32_t *work_set;
 int32_t *accepting_rules;
@@ -72,35 +68,6 @@ int32_t close_and_register(int32_t count) {
         dfa_queue[queue_tail++] = state;
     }
     return state;
-}
-
-// After a full-table row, both counters of the data writer at 10 make the next value close the
-// line and leave an empty line, so every row starts on a line of its own.
-void end_full_table_row() {
-    data_line_items = 10;
-    data_line_count = 10;
-}
-
-void write_full_table_value(int32_t value) {
-    if (value > FULL_TABLE_STATE_LIMIT)
-        fatal_error_int("too many DFA states for a full table (more than %d)",
-                        FULL_TABLE_STATE_LIMIT);
-    write_table_number(value);
-}
-
-void write_full_table_header() {
-    std::fprintf(scanner_output, "static short int %c[][%d] =\n    {\n", 'n',
-                 static_cast<int>(num_equiv_classes + 1));
-    for (int32_t i = 0; i <= num_equiv_classes; ++i)
-        write_table_number(0);
-    end_full_table_row();
-}
-
-void write_full_table_row(int32_t state) {
-    write_full_table_value(state == end_of_buffer_state ? 0 : end_of_buffer_state);
-    for (int32_t y = 1; y <= num_equiv_classes; ++y)
-        write_full_table_value(target_state[y]);
-    end_full_table_row();
 }
 
 // State 2k - 1 starts condition k's rules without '^', state 2k all of its rules at the
@@ -217,7 +184,8 @@ void process_state(int32_t state) {
         keep_row(state);
 
     if (opt_full_table) {
-        write_full_table_row(state);
+        write_full_table_row(state == end_of_buffer_state ? 0 : end_of_buffer_state, target_state,
+                             num_equiv_classes);
     } else if (opt_full_speed) {
         place_full_speed_state(target_state, state, count);
     } else {
@@ -259,7 +227,7 @@ void build_dfa() {
     if (opt_full_speed)
         place_full_speed_state(target_state, 0, 0);
     if (opt_full_table)
-        write_full_table_header();
+        write_full_table_header(num_equiv_classes);
 
     make_start_states();
     if (opt_full_table)
@@ -270,7 +238,7 @@ void build_dfa() {
         process_state(dfa_queue[queue_head++]);
 
     if (opt_full_table) {
-        end_table();
+        write_full_table_end();
         return;
     }
     finish_packed_table();

@@ -47,6 +47,9 @@ extern int64_t dfa_set_words, hash_collisions, hash_collisions_saved, dfas_equal
 // all equal the set's, so nearly always only the state it finds.
 extern int64_t registry_probes;
 
+// No DFA states, counters of the -v report at 0, state sets of the first capacity;
+// allocate_dfa_store makes the per-state arrays.
+void reset_dfa();
 void allocate_dfa_store();
 // Finds the state for a closed set or makes it; 1 when made, 0 when found; new_state is its number.
 int32_t snstods(int32_t *set, int32_t count, int32_t *accepting_rules, int32_t accepting_count,

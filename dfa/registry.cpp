@@ -242,6 +242,12 @@ void widen_dfa_arrays(int32_t capacity) {
 
 } // namespace
 
+void reset_dfa() {
+    dfa_count = dfa_set_words = hash_collisions = hash_collisions_saved = dfas_equal = 0;
+    transitions_created = unique_transitions = duplicate_transitions = accepting_entries = 0;
+    state_set_capacity = STATE_SET_STEP;
+}
+
 void allocate_dfa_store() {
     dfa_count = 0;
     dfa_reserved = 0;

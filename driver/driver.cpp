@@ -173,21 +173,14 @@ void open_action_file() {
     fatal_error_str("can't open temporary action file %s", "qarnXXXXXX");
 }
 
+// Each folder gives its own stores their starting values; the classes read opt_use_ecs.
 void set_starting_values() {
-    rule_count = 0;
-    nfa_state_count = nfa_epsilon_count = nfa_double_epsilon_count = 0;
-    num_reallocations = 0;
-    num_equiv_classes = 0;
-    dfa_count = dfa_set_words = hash_collisions = hash_collisions_saved = dfas_equal = 0;
-    transitions_created = unique_transitions = duplicate_transitions = accepting_entries = 0;
-    single_stack_count = 0;
-    proto_count = proto_first = 0;
-    proto_last = 1;
-    template_uses = 0;
-    input_ended = false;
-    data_line_items = data_line_count = 0;
-    line_number = section_number = 1;
-    init_equiv_classes();
+    reset_scanner();
+    reset_grammar();
+    reset_classes();
+    reset_dfa();
+    reset_compress();
+    reset_gen();
 }
 
 } // namespace
@@ -223,12 +216,10 @@ void process_command_line(int argc, char **argv) {
         input_file = stdin;
     }
 
-    num_classes = 0;
-    sc_count = 0;
+    set_starting_values();
     start_time = make_time_stamp();
     open_skeleton(skeleton_given);
     open_action_file();
-    set_starting_values();
     allocate_initial_arrays();
 }
 
@@ -236,7 +227,6 @@ void allocate_initial_arrays() {
     allocate_nfa_store();
     allocate_sc_store();
     allocate_class_store();
-    state_set_capacity = STATE_SET_STEP;
     allocate_table_store();
     allocate_template_store();
     allocate_dfa_store();

@@ -11,6 +11,7 @@
 #include "compress/compress.h"
 #include "support/run_state.h"
 #include "gen/gen.h"
+#include "gen/gen_internal.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"

@@ -6,9 +6,9 @@
 // write_line_directive.
 #include <cstdio>
 
-#include "support/run_state.h"
 #include "gen/gen.h"
-#include "scanner/scanner.h"
+#include "gen/gen_internal.h"
+#include "support/run_state.h"
 
 int32_t data_line_items, data_line_count;
 
@@ -38,6 +38,11 @@ void write_quoted_file_name(FILE *stream, const char *name) {
 }
 
 } // namespace
+
+void reset_gen() {
+    data_line_items = data_line_count = 0;
+    template_uses = 0;
+}
 
 void write_table_number(int32_t value) {
     if (data_line_items >= NUMBERS_PER_LINE) {

@@ -13,6 +13,7 @@
 #include "dfa/dfa.h"
 #include "support/run_state.h"
 #include "gen/gen.h"
+#include "gen/gen_internal.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"

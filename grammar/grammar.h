@@ -23,6 +23,8 @@ extern int32_t nfa_epsilon_count, nfa_double_epsilon_count;
 extern int32_t *nfa_sym, *nfa_out1, *nfa_out2, *nfa_accept; // the seven arrays grow together
 extern int32_t *nfa_first, *nfa_last, *nfa_final;
 
+// No rules and an empty NFA store (counts only: allocate_nfa_store makes the arrays).
+void reset_grammar();
 void allocate_nfa_store();
 int32_t nfa_new_state(int32_t sym);
 void mkxtion(int32_t from, int32_t to);

@@ -35,6 +35,11 @@ bool is_free_epsilon(int32_t state) {
 
 } // namespace
 
+void reset_grammar() {
+    rule_count = 0;
+    nfa_state_count = nfa_epsilon_count = nfa_double_epsilon_count = 0;
+}
+
 void allocate_nfa_store() {
     nfa_state_count = nfa_epsilon_count = nfa_double_epsilon_count = 0;
     nfa_capacity = NFA_INITIAL_CAPACITY;

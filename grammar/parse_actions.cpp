@@ -11,6 +11,7 @@
 
 #include "classes/classes.h"
 #include "support/run_state.h"
+#include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "grammar/parser_tables.h"
 #include "scanner/scanner.h"
@@ -148,7 +149,7 @@ void add_default_rule() {
     complete_rule(state, 0, 0);
     for (int32_t i = 1; i <= sc_count; ++i)
         sc_start[i] = nfa_fork(sc_start[i], state);
-    std::fputs("YY_DEFAULT_ACTION;\n\tYY_BREAK\n", action_file);
+    write_default_rule_action();
 }
 
 // Only one part of a rule may have a variable length: the head ends here.

@@ -327,7 +327,7 @@ void end_action_line() {
     ++line_number;
     copy_token(action_file);
     if (action_brace_depth == 0) {
-        std::fputs("\tYY_BREAK\n", action_file);
+        write_action_end();
         begin_condition(RULES);
     }
 }
@@ -441,7 +441,7 @@ int32_t run_rule_action(scan_action action) {
         give_back(token_length - 1);
         ++line_number;
         copy_token(action_file);
-        std::fprintf(action_file, "%%%% end of prolog\n");
+        write_prolog_end();
         begin_condition(RULES);
         return NO_TOKEN;
 

@@ -167,10 +167,10 @@ scan_action match_token() {
     bool at_line_start = scan_pos >= 0 && scan_buffer[scan_pos] == '\n';
     int32_t s = start_state + (at_line_start ? 1 : 0);
     token_start = scan_pos + 1;
-    bool input_ended = false;
+    bool reached_end = false;
     for (;;) {
         if (scan_pos == buffer_end && !refill()) {
-            input_ended = true;
+            reached_end = true;
             break;
         }
         uint8_t ch = scan_buffer[++scan_pos];
@@ -189,11 +189,11 @@ scan_action match_token() {
         if (s == YY_JAM)
             break;
     }
-    if (input_ended && token_start > buffer_end) {
+    if (reached_end && token_start > buffer_end) {
         set_token();
         return rule_action[0];
     }
-    if (!input_ended)
+    if (!reached_end)
         --scan_pos;
     for (; scan_pos >= token_start; --scan_pos)
         if (accept_table[state_buffer[scan_pos]] != 0)

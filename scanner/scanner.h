@@ -147,3 +147,7 @@ extern int32_t sc_count, sc_capacity;
 extern int32_t *sc_start, *sc_bol_start, *sc_exclusive, *sc_has_eof_rule, *active_sc_list;
 extern const char **sc_name;
 void allocate_sc_store();
+
+// Empty symbol tables, no start conditions, the input not yet ended, line 1 of section 1;
+// allocate_sc_store makes the start-condition arrays.
+void reset_scanner();

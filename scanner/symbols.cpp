@@ -2,15 +2,18 @@
 // a chained hash table of SYMBOL_TABLE_SIZE buckets on the generic symbol_hash, symbol_add and
 // symbol_find. Owns definition_table, sc_table, class_text_table and the per-condition store
 // (sc_count, sc_capacity, sc_start, sc_bol_start, sc_exclusive, sc_name, sc_has_eof_rule, and the
-// parser's active_sc_list, which grows with them). Declaring a start condition writes its macro to
-// scanner_output and makes its two NFA start states. Entry points: install_* and lookup_* per
-// table, start_condition_name_is_reserved, allocate_sc_store.
+// parser's active_sc_list, which grows with them). Declaring a start condition has gen/ write its
+// macro and makes its two NFA start states. Entry points: install_* and lookup_* per table,
+// start_condition_name_is_reserved, reset_scanner, allocate_sc_store.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "classes/classes.h"
 #include "support/run_state.h"
+#include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
@@ -96,6 +99,15 @@ int32_t lookup_class_text(const char *text) {
     return symbol_find(text, class_text_table, SYMBOL_TABLE_SIZE)->int_value;
 }
 
+void reset_scanner() {
+    std::fill(std::begin(definition_table), std::end(definition_table), nullptr);
+    std::fill(std::begin(sc_table), std::end(sc_table), nullptr);
+    std::fill(std::begin(class_text_table), std::end(class_text_table), nullptr);
+    sc_count = 0;
+    input_ended = false;
+    line_number = section_number = 1;
+}
+
 void allocate_sc_store() {
     sc_capacity = SC_CAPACITY_STEP;
     sc_start = allocate_typed<int32_t>(sc_capacity);
@@ -109,7 +121,7 @@ void allocate_sc_store() {
 void install_start_condition(const char *name, bool exclusive) {
     // The macro gives the condition's first engine start state (two per condition, from 0); it
     // is written even for a repeated name, before the fatal report.
-    std::fprintf(scanner_output, "#define %s %d\n", name, 2 * sc_count);
+    write_start_condition_define(name, 2 * sc_count);
     if (++sc_count >= sc_capacity)
         grow_sc_store();
     char *stored_name = copy_string(name);

@@ -1,8 +1,8 @@
 // Shared test support for the unit tests: reading back what a run wrote (a temporary stream or a
 // file), the numbers of one generated C table, and the resets that give a test fresh front-end
 // stores (symbol tables, NFA, start conditions, classes) and fresh table stores (packed cells,
-// templates, protos, DFA registry). The resets only allocate and zero; each test still sets the
-// options and counts its case needs before calling them.
+// templates, protos, DFA registry), through the same reset and allocate routines as the driver.
+// Each test still sets the options its case needs before calling them.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
+#include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 
@@ -56,29 +57,29 @@ inline std::vector<int64_t> table_numbers(const std::string &text, const std::st
     return values;
 }
 
-// Empty symbol tables, a fresh NFA store, no start conditions and an empty class store, with the
-// equivalence classes linked for the current opt_use_ecs.
+// The front end's stores as a run starts them: empty symbol tables, no start conditions, no
+// rules, a fresh NFA store and an empty class store, with the equivalence classes linked for the
+// current opt_use_ecs.
 inline void reset_front_end_stores() {
-    std::fill(std::begin(definition_table), std::end(definition_table), nullptr);
-    std::fill(std::begin(sc_table), std::end(sc_table), nullptr);
-    std::fill(std::begin(class_text_table), std::end(class_text_table), nullptr);
+    reset_scanner();
+    reset_grammar();
+    reset_classes();
     allocate_nfa_store();
-    sc_count = 0;
     allocate_sc_store();
     allocate_class_store();
-    init_equiv_classes();
 }
 
-// Fresh packed cells, template rows and DFA registry, with no deferred single transitions and an
-// empty proto list. init_compression is left to the caller: it reads num_equiv_classes and
+// The table stages' stores as a run starts them: fresh packed cells, template rows and DFA
+// registry, no deferred single transitions, an empty proto list, the data writer at the start
+// of a line. init_compression is left to the caller: it reads num_equiv_classes and
 // opt_use_meta_ecs, which the test sets first.
 inline void reset_table_stores() {
+    reset_dfa();
+    reset_compress();
+    reset_gen();
     allocate_table_store();
     allocate_template_store();
     allocate_dfa_store();
-    single_stack_count = 0;
-    proto_count = proto_first = 0;
-    proto_last = 1;
 }
 
 } // namespace test_support

@@ -35,14 +35,8 @@ void reset_world(const Mode &mode, int32_t conditions) {
     opt_use_meta_ecs = mode.meta_ecs;
     opt_case_fold = mode.case_fold;
     opt_trace = opt_reject = opt_stats = false;
-    num_reallocations = 0;
-    rule_count = 0;
     test_support::reset_front_end_stores();
-    state_set_capacity = STATE_SET_STEP;
     test_support::reset_table_stores();
-    dfa_set_words = hash_collisions = hash_collisions_saved = dfas_equal = 0;
-    transitions_created = unique_transitions = duplicate_transitions = accepting_entries = 0;
-    data_line_items = data_line_count = 0;
     sc_count = conditions;
     for (int32_t k = 1; k <= conditions; ++k) {
         sc_start[k] = nfa_new_state(NFA_EPSILON);

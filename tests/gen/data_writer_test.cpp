@@ -8,6 +8,7 @@
 
 #include "driver/driver.h"
 #include "gen/gen.h"
+#include "gen/gen_internal.h"
 #include "scanner/scanner.h"
 #include "tests/common/test_support.h"
 
@@ -19,7 +20,7 @@ class DataWriter : public ::testing::Test {
     void SetUp() override {
         scanner_output = std::tmpfile();
         ASSERT_NE(scanner_output, nullptr);
-        data_line_items = data_line_count = 0;
+        reset_gen();
     }
     void TearDown() override { std::fclose(scanner_output); }
     static std::string written() { return test_support::read_stream(scanner_output); }
@@ -62,7 +63,7 @@ TEST_F(DataWriter, LineBreaksCommasAndEmptyLinesFollowTheCounts) {
         std::fclose(scanner_output);
         scanner_output = std::tmpfile();
         ASSERT_NE(scanner_output, nullptr);
-        data_line_items = data_line_count = 0;
+        reset_gen();
         for (int32_t i = 1; i <= c.count; ++i)
             write_table_number(i);
         end_table();

@@ -13,6 +13,7 @@
 #include "dfa/dfa.h"
 #include "driver/driver.h"
 #include "gen/gen.h"
+#include "gen/gen_internal.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/support.h"
@@ -28,10 +29,9 @@ class TableOutput : public ::testing::Test {
     void SetUp() override {
         scanner_output = std::tmpfile();
         ASSERT_NE(scanner_output, nullptr);
-        data_line_items = data_line_count = 0;
+        reset_gen();
         opt_full_table = opt_full_speed = opt_reject = opt_trace = opt_case_fold = false;
         opt_use_ecs = opt_use_meta_ecs = false;
-        template_uses = 0;
         end_of_buffer_state = 0;
         test_support::reset_table_stores();
         init_compression();

@@ -1,0 +1,115 @@
+// The C text that the other phases write while they run, in the order they reach it: a start
+// condition's macro (to the generated file, while section 1 is parsed), each rule's case head
+// with its trailing-context code and the end of its action, the prolog's end marker and the
+// default rule's case (to the action file), and the rows of a full table (-f, while the DFA is
+// built). The conventions of the skeletons' buffer pointers are known here and nowhere else.
+// Entry points: write_start_condition_define, write_rule_case_head, write_eof_rule_case_head,
+// write_action_end, write_prolog_end, write_default_rule_action, write_full_table_header,
+// write_full_table_row, write_full_table_end.
+#include <cstdio>
+
+#include "gen/gen.h"
+#include "gen/gen_internal.h"
+#include "support/run_state.h"
+#include "support/support.h"
+
+namespace {
+
+// The full table is declared as short int in the generated C, so no state number above this
+// may be written into it.
+constexpr int32_t FULL_TABLE_STATE_LIMIT = C_SHORT_MAX;
+
+// The matched text is cut back to the head: counted from the start of the match when the head
+// has a fixed length, else backed up by the fixed length of the trailing part. The full-table
+// skeletons keep yy_c_buf_p one character further on, hence the extra 1 there.
+void write_trailing_context_code(int32_t head, int32_t trail) {
+    std::fputs("YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n", action_file);
+    if (head > 0) {
+        int32_t offset = head - 1 + (opt_full_speed || opt_full_table ? 1 : 0);
+        if (offset > 0)
+            std::fprintf(action_file, "yy_c_buf_p = yy_b_buf_p + %d;\n", offset);
+        else
+            std::fputs("yy_c_buf_p = yy_b_buf_p;\n", action_file);
+    } else {
+        std::fprintf(action_file, "yy_c_buf_p -= %d;\n", trail);
+    }
+    std::fputs("YY_DO_BEFORE_ACTION; /* set up yytext again */\n", action_file);
+}
+
+// After a full-table row, both counters of the data writer at 10 make the next value close the
+// line and leave an empty line, so every row starts on a line of its own.
+void end_full_table_row() {
+    data_line_items = 10;
+    data_line_count = 10;
+}
+
+void write_full_table_value(int32_t value) {
+    if (value > FULL_TABLE_STATE_LIMIT)
+        fatal_error_int("too many DFA states for a full table (more than %d)",
+                        FULL_TABLE_STATE_LIMIT);
+    write_table_number(value);
+}
+
+} // namespace
+
+void write_start_condition_define(const char *name, int32_t start_state) {
+    std::fprintf(scanner_output, "#define %s %d\n", name, start_state);
+}
+
+void write_rule_case_head(int32_t rule, int32_t head, int32_t trail, bool entered_from_previous) {
+    // After a "|" action the previous case runs on into this one. The comment tells the C
+    // compiler that this is meant; this rule's trailing-context code must then run only for its
+    // own match, or it would cut the previous rule's text to this rule's head.
+    if (entered_from_previous)
+        std::fputs("\t/* fall through */\n", action_file);
+    std::fprintf(action_file, "case %d:\n", rule);
+    if (head > 0 || trail > 0) {
+        if (entered_from_previous)
+            std::fprintf(action_file, "if (yy_act == %d) {\n", rule);
+        write_trailing_context_code(head, trail);
+        if (entered_from_previous)
+            std::fputs("}\n", action_file);
+    }
+    write_line_directive(action_file);
+}
+
+void write_eof_rule_case_head(const char *const *condition_names, int32_t count,
+                              bool entered_from_previous) {
+    if (entered_from_previous)
+        std::fputs("\t/* fall through */\n", action_file);
+    for (int32_t i = 0; i < count; ++i)
+        std::fprintf(action_file, "case YY_STATE_EOF(%s):\n", condition_names[i]);
+    write_line_directive(action_file);
+}
+
+void write_action_end() {
+    std::fputs("\tYY_BREAK\n", action_file);
+}
+
+void write_prolog_end() {
+    std::fputs(PROLOG_END_MARKER, action_file);
+}
+
+void write_default_rule_action() {
+    std::fputs("YY_DEFAULT_ACTION;\n", action_file);
+    write_action_end();
+}
+
+void write_full_table_header(int32_t classes) {
+    std::fprintf(scanner_output, "static short int %c[][%d] =\n    {\n", 'n',
+                 static_cast<int>(classes + 1));
+    for (int32_t i = 0; i <= classes; ++i)
+        write_table_number(0);
+    end_full_table_row();
+}
+
+void write_full_table_row(int32_t end_of_buffer_entry, const int32_t *targets, int32_t classes) {
+    write_full_table_value(end_of_buffer_entry);
+    for (int32_t y = 1; y <= classes; ++y)
+        write_full_table_value(targets[y]);
+    end_full_table_row();
+}
+
+void write_full_table_end() {
+    end_table();
+}

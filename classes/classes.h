@@ -33,9 +33,9 @@ int32_t new_char_class();
 void add_char_to_class(int32_t class_number, int32_t ch);
 void negate_char_class(int32_t class_number);
 
-// Equivalence classes of the character codes 1 to charset_size, in the list form: equiv_next links each
-// character to the next member of its class (0 ends a list); equiv_class_of is the backward link
-// until equiv_number_classes turns it into class numbers (positive for the first member of a
+// Equivalence classes of the character codes 1 to charset_size, in the list form: equiv_next links
+// each character to the next member of its class (0 ends a list); equiv_class_of is the backward
+// link until equiv_number_classes turns it into class numbers (positive for the first member of a
 // class, minus the number for the others).
 extern int32_t equiv_next[CHARSET_CAPACITY];
 extern int32_t equiv_class_of[CHARSET_CAPACITY];

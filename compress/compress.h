@@ -49,6 +49,9 @@ void grow_table();
 void take_cell(int32_t cell, int32_t owner, int32_t target);
 int32_t find_full_speed_space(const int32_t *row, int32_t count);
 void place_full_speed_state(const int32_t *row, int32_t state, int32_t count);
+// The full-speed form's end-of-buffer pseudo-state takes the two cells after the last used one;
+// the store grows to hold them once every state is placed. gen/ writes their contents.
+void reserve_full_speed_end_state();
 
 // Protos: saved rows in slots 1..49 (fewer when their rows would not all fit in proto_rows),
 // kept as a most-recently-used list: proto_first is the slot used last, proto_last the one to

@@ -301,6 +301,11 @@ void place_single_transition(int32_t state, int32_t symbol, int32_t target, int3
     }
 }
 
+void reserve_full_speed_end_state() {
+    while (highest_used_cell + 2 >= table_capacity)
+        grow_table();
+}
+
 void place_jam_state() {
     jam_state = dfa_count + 1;
     while (jam_state >= dfa_capacity)

@@ -10,10 +10,10 @@
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
-#include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 int32_t end_of_buffer_state;
@@ -242,4 +242,6 @@ void build_dfa() {
         return;
     }
     finish_packed_table();
+    if (opt_full_speed)
+        reserve_full_speed_end_state();
 }

@@ -7,8 +7,8 @@
 
 #include "classes/classes.h"
 #include "dfa/dfa.h"
-#include "support/run_state.h"
 #include "grammar/grammar.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 int32_t state_set_capacity;

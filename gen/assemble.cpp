@@ -9,11 +9,11 @@
 
 #include "classes/classes.h"
 #include "compress/compress.h"
-#include "support/run_state.h"
 #include "gen/gen.h"
 #include "gen/gen_internal.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 namespace {

@@ -1,21 +1,23 @@
 // Table output: turns the finished DFA and its packed store into the C arrays of the generated
 // scanner. Compressed form: the accepting tables "a" and "l", the class maps "e" and "m", and the
 // store as "b", "d", "n" and "c"; full-speed form: "yy_transition" and "yy_state_ptr". Reads the
-// DFA registry (dfa/), the packed store (compress/) and the class map (classes/), rewriting the
-// last two in place; owns template_uses and empty_table_entries. Under -T it lists the accepting
-// sets and the class maps on standard error.
+// DFA registry (dfa/), the packed store (compress/) and the class map (classes/) without
+// changing them: markers are resolved in copies and reserved cells at the point of writing.
+// Owns template_uses and empty_table_entries. Under -T it lists the accepting sets and the class
+// maps on standard error.
 // Entry points: write_compressed_tables, write_class_table, write_full_speed_tables.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "classes/classes.h"
 #include "compress/compress.h"
 #include "dfa/dfa.h"
-#include "support/run_state.h"
 #include "gen/gen.h"
 #include "gen/gen_internal.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 int32_t template_uses, empty_table_entries;
@@ -27,7 +29,7 @@ constexpr int32_t START_STATE_MARK = -2;
 constexpr int32_t END_OF_BUFFER_MARK = -3;
 // The full-speed pseudo-state's accepting entry.
 constexpr int32_t PSEUDO_STATE_MARK = -3;
-// Reserved full-speed cells while the output relabels them: class 0 and the accepting entry.
+// The two reserved cells of each full-speed state: its class-0 entry and its accepting entry.
 constexpr int32_t CLASS_ZERO_CELL = -1;
 constexpr int32_t ACCEPTING_CELL = -2;
 
@@ -124,9 +126,9 @@ void write_accepting_table(int32_t *accepting) {
     accepting[end_of_buffer_state] = END_OF_BUFFER_MARK;
 
     int32_t total = opt_reject ? accepting[states + 1] - 1 : 0;
-    ElementType type =
-        (opt_reject && total > C_CHAR_MAX - 1) || rule_count > C_CHAR_MAX ? ElementType::Short
-                                                                          : ElementType::Char;
+    ElementType type = (opt_reject && total > C_CHAR_MAX - 1) || rule_count > C_CHAR_MAX
+                           ? ElementType::Short
+                           : ElementType::Char;
     write_table_header(fit_table_type(type, accepting, 1, states + 1), 'l',
                        states + (opt_reject ? 3 : 2));
     for (int32_t i = 1; i <= states; ++i) {
@@ -156,39 +158,45 @@ void write_meta_class_table() {
     end_table();
 }
 
-// Replaces the store's markers by what the scanner follows: the jam state's base and number
-// for no row and no default, the template's state number for minus a template.
-void resolve_markers() {
+// The store as the scanner follows it, in copies (entries 1 to last_state, 1 to cells): the
+// jam state's base and number for no row and no default, the template's state number for minus
+// a template, the jam state as the target of every free cell.
+void resolve_markers(std::vector<int32_t> &resolved_base, std::vector<int32_t> &resolved_def,
+                     std::vector<int32_t> &resolved_nxt) {
     int32_t states = dfa_count, last_state = dfa_count + template_count;
+    resolved_base.assign(base, base + last_state + 1);
+    resolved_def.assign(def, def + last_state + 1);
+    resolved_nxt.assign(nxt, nxt + highest_used_cell + 1);
     for (int32_t i = 1; i <= states; ++i) {
         int32_t d = def[i];
         if (base[i] == JAM_MARKER)
-            base[i] = jam_base;
+            resolved_base[static_cast<size_t>(i)] = jam_base;
         if (d == JAM_MARKER) {
-            def[i] = jam_state;
+            resolved_def[static_cast<size_t>(i)] = jam_state;
         } else if (d < 0) {
             ++template_uses;
-            def[i] = states - d + 1;
+            resolved_def[static_cast<size_t>(i)] = states - d + 1;
         }
     }
     for (int32_t j = states + 2; j <= last_state; ++j)
-        def[j] = jam_state;
+        resolved_def[static_cast<size_t>(j)] = jam_state;
     for (int32_t p = 1; p <= highest_used_cell; ++p) {
         if (nxt[p] == 0 || chk[p] == 0)
-            nxt[p] = jam_state;
+            resolved_nxt[static_cast<size_t>(p)] = jam_state;
     }
 }
 
 // Tables "b", "d", "n" and "c": the packed store, markers resolved.
 void write_packed_store() {
-    resolve_markers();
+    std::vector<int32_t> resolved_base, resolved_def, resolved_nxt;
+    resolve_markers(resolved_base, resolved_def, resolved_nxt);
     int32_t last_state = dfa_count + template_count, cells = highest_used_cell;
     ElementType state_type = cells > SHORT_TABLE_LIMIT ? ElementType::Long : ElementType::Short;
     ElementType cell_type = dfa_count > SHORT_TABLE_LIMIT ? ElementType::Long : ElementType::Short;
 
-    write_number_table(state_type, 'b', base, last_state);
-    write_number_table(state_type, 'd', def, last_state);
-    write_number_table(cell_type, 'n', nxt, cells);
+    write_number_table(state_type, 'b', resolved_base.data(), last_state);
+    write_number_table(state_type, 'd', resolved_def.data(), last_state);
+    write_number_table(cell_type, 'n', resolved_nxt.data(), cells);
 
     // "c" is written by hand: its free cells are counted for the report on the way.
     write_table_header(fit_table_type(cell_type, chk, 1, cells), 'c', cells + 1);
@@ -200,10 +208,18 @@ void write_packed_store() {
     end_table();
 }
 
+// The class written for character ch: its equivalence class (the numbering marks all but a
+// class's first member negative), an upper-case letter under -i taking its lower case's.
+int32_t written_class_of(int32_t ch) {
+    if (opt_case_fold && ch >= 'A' && ch <= 'Z')
+        ch = lowercase(ch);
+    return std::abs(equiv_class_of[ch]);
+}
+
 // One entry of the -T class listing: control characters as ^ and the letter 64 above, the bytes
 // of -8 above the delete character in octal.
 void trace_class_entry(int32_t ch) {
-    int32_t value = equiv_class_of[ch];
+    int32_t value = written_class_of(ch);
     if (ch < 32)
         std::fprintf(stderr, "^%c = %-2d", static_cast<char>(ch + 64), static_cast<int>(value));
     else if (ch < 127)
@@ -221,12 +237,8 @@ void write_class_table() {
     // Above 127 equivalence classes (only -8 allows that many) the table needs short entries.
     write_table_header(fit_element_type(ElementType::Char, 0, num_equiv_classes), 'e',
                        charset_size + 1);
-    for (int32_t ch = 1; ch <= charset_size; ++ch) {
-        if (opt_case_fold && ch >= 'A' && ch <= 'Z')
-            equiv_class_of[ch] = equiv_class_of[lowercase(ch)];
-        equiv_class_of[ch] = std::abs(equiv_class_of[ch]);
-        write_table_number(equiv_class_of[ch]);
-    }
+    for (int32_t ch = 1; ch <= charset_size; ++ch)
+        write_table_number(written_class_of(ch));
     end_table();
 
     if (!opt_trace)
@@ -271,45 +283,46 @@ void write_compressed_tables() {
 
 void write_full_speed_tables() {
     int32_t states = dfa_count, cells = highest_used_cell, classes = num_equiv_classes;
-    // The pseudo-state's two entries sit just after the used cells.
-    while (cells + 2 >= table_capacity)
-        grow_table();
     // At least the E + 3 entries written below, also with a single equivalence class.
     int32_t size = cells + classes + 1 > cells + 3 ? cells + classes + 1 : cells + 3;
     std::fprintf(scanner_output, "static struct yy_trans_info yy_transition[%d] =\n    {\n",
                  static_cast<int>(size));
 
-    // The end-of-buffer pseudo-state, reached from every state's class-0 entry.
-    int32_t pseudo_state = states + 1;
-    base[pseudo_state] = cells + 2;
-    chk[cells + 1] = classes + 1;
-    nxt[cells + 1] = PSEUDO_STATE_MARK;
-    chk[cells + 2] = 1;
-    nxt[cells + 2] = 0;
+    // The end-of-buffer pseudo-state, reached from every state's class-0 entry, has its base
+    // two cells after the last used one (reserve_full_speed_end_state made room for them).
+    int32_t pseudo_base = cells + 2;
 
+    // Every state's two reserved cells, its accepting entry at base - 1 and its class-0 entry
+    // at its base, are written from the state, not from the store: reserved_cell holds
+    // CLASS_ZERO_CELL or ACCEPTING_CELL for them, and accepting_entry the number written for an
+    // accepting entry (-2 for state 0 and the start states). A later state wins a shared cell.
+    std::vector<int32_t> reserved_cell(static_cast<size_t>(cells) + 1, 0);
+    std::vector<int32_t> accepting_entry(static_cast<size_t>(cells) + 1, 0);
     for (int32_t i = 0; i <= states; ++i) {
-        int32_t b = base[i];
-        chk[b] = CLASS_ZERO_CELL;
-        chk[b - 1] = ACCEPTING_CELL;
-        nxt[b - 1] = i == 0 ? 0 : dfa_accepting[i];
+        auto b = static_cast<size_t>(base[i]);
+        reserved_cell[b] = CLASS_ZERO_CELL;
+        reserved_cell[b - 1] = ACCEPTING_CELL;
+        accepting_entry[b - 1] = i == 0 ? 0 : dfa_accepting[i];
     }
     for (int32_t i = 0; i <= 2 * sc_count && i <= states; ++i)
-        nxt[base[i] - 1] = START_STATE_MARK;
+        accepting_entry[static_cast<size_t>(base[i]) - 1] = START_STATE_MARK;
 
     data_line_count = data_line_items = 0;
     for (int32_t p = 0; p <= cells; ++p) {
+        int32_t reserved = reserved_cell[static_cast<size_t>(p)];
         int32_t c = chk[p];
-        if (c == CLASS_ZERO_CELL)
-            write_transition_pair(0, base[pseudo_state] - p);
-        else if (c == ACCEPTING_CELL)
-            write_transition_pair(0, nxt[p]);
+        if (reserved == CLASS_ZERO_CELL)
+            write_transition_pair(0, pseudo_base - p);
+        else if (reserved == ACCEPTING_CELL)
+            write_transition_pair(0, accepting_entry[static_cast<size_t>(p)]);
         else if (c <= 0 || c > classes)
             write_transition_pair(0, 0);
         else
             write_transition_pair(c, base[nxt[p]] + c - p);
     }
-    write_transition_pair(chk[cells + 1], nxt[cells + 1]);
-    write_transition_pair(chk[cells + 2], nxt[cells + 2]);
+    // The pseudo-state's two entries, as the skeleton reads them.
+    write_transition_pair(classes + 1, PSEUDO_STATE_MARK);
+    write_transition_pair(1, 0);
     std::fprintf(scanner_output, "    };\n\n");
     // The pairs leave the writer's counters in their own units (widths of 15); the class table
     // that may follow must start on a fresh line of numbers, not with a stray comma.

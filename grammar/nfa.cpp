@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "classes/classes.h"
-#include "support/run_state.h"
 #include "grammar/grammar.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 int32_t nfa_state_count, nfa_capacity;

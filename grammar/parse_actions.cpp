@@ -1,8 +1,9 @@
-// The parser's semantic actions: one case per action named in the rows of grammar_productions. They declare
-// start conditions, build character classes and split the equivalence classes by them, build the
-// NFA machine of each rule with its trailing-context lengths, complete the rule and file it under
-// its start conditions, and add the default rule at the end. Owns the per-rule and per-class parser
-// state (trailing_context_seen, rule_part_length, active_sc_count, class_sorted, any_char_class,
+// The parser's semantic actions: one case per action named in the rows of grammar_productions. They
+// declare start conditions, build character classes and split the equivalence classes by them,
+// build the NFA machine of each rule with its trailing-context lengths, complete the rule and file
+// it under its start conditions, and add the default rule at the end. Owns the per-rule and
+// per-class parser state (trailing_context_seen, rule_part_length, active_sc_count, class_sorted,
+// any_char_class,
 // ...). Entry points: perform_semantic_action, reset_parse_state, sort_class_characters.
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +11,11 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "grammar/parser_tables.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 bool trailing_context_seen, length_is_variable, declaring_exclusive;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "support/run_state.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 #include "unicode/unicode.h"
 

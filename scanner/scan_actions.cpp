@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "support/run_state.h"
 #include "gen/gen.h"
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 #include "unicode/unicode.h"
 

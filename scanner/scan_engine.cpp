@@ -9,9 +9,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "support/run_state.h"
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 uint8_t *scan_buffer;

@@ -37,8 +37,8 @@ extern std::vector<std::string> named_set_texts; // as written, for the token tr
 
 // Token values and action state, owned by the rule actions (scan_actions.cpp).
 constexpr int32_t NAME_BUFFER_SIZE = 512;
-extern int32_t token_value;                 // value of CHAR, NUMBER, PREVCCL
-extern char name_buffer[NAME_BUFFER_SIZE];  // text of NAME and of names being looked up
+extern int32_t token_value;                // value of CHAR, NUMBER, PREVCCL
+extern char name_buffer[NAME_BUFFER_SIZE]; // text of NAME and of names being looked up
 // Set once the rest of a name-definition line has shown text; a definition without any is an
 // error when its line ends.
 extern bool definition_has_text;

@@ -12,10 +12,10 @@
 #include <iterator>
 
 #include "classes/classes.h"
-#include "support/run_state.h"
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 symbol_entry *definition_table[SYMBOL_TABLE_SIZE];

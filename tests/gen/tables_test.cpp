@@ -227,7 +227,8 @@ TEST_F(TableOutput, CaseFoldingGivesUpperCaseTheLowerCaseClass) {
     EXPECT_EQ(e['Z'], 3);
     EXPECT_EQ(e['a'], 2);
     EXPECT_EQ(e['C'], 1);
-    EXPECT_EQ(equiv_class_of['b'], 2) << "the map is stored back as absolute values";
+    EXPECT_EQ(equiv_class_of['b'], -2)
+        << "the output leaves the class map as the numbering made it";
 
     std::string header = "\n\nEquivalence Classes:\n\n";
     ASSERT_EQ(trace.substr(0, header.size()), header);
@@ -307,3 +308,43 @@ TEST_F(FullSpeedOutput, EquivalenceClassesAddTheClassTable) {
 }
 
 } // namespace
+
+// The output reads the construction's stores and leaves them as they were, so writing the
+// tables a second time gives the same text: markers are resolved in copies, the full-speed
+// reserved cells at the point of writing, the class map's signs and case folding per entry.
+TEST_F(FullSpeedOutput, WritingTheTablesLeavesTheStoresAsBuilt) {
+    auto snapshot = [] {
+        std::vector<int32_t> all;
+        for (int32_t i = 0; i <= dfa_count + template_count + 1; ++i)
+            all.insert(all.end(), {base[i], def[i]});
+        for (int32_t p = 0; p <= highest_used_cell + 2; ++p)
+            all.insert(all.end(), {chk[p], nxt[p]});
+        all.insert(all.end(), equiv_class_of, equiv_class_of + CHARSET_SIZE + 1);
+        return all;
+    };
+    opt_use_ecs = opt_case_fold = true;
+    for (int32_t ch = 1; ch <= CHARSET_SIZE; ++ch)
+        equiv_class_of[ch] = ch == 'a' ? 2 : (ch == 1 ? 1 : -1);
+    for (bool full_speed : {false, true}) {
+        SCOPED_TRACE(full_speed ? "full speed" : "compressed");
+        if (full_speed) {
+            sc_count = 1;
+            place_states(3, {{3, 0, 0}, {3, 2, 0}, {0, 0, 0}});
+        } else {
+            make_small_store();
+        }
+        std::vector<int32_t> before = snapshot();
+        std::string texts[2];
+        for (std::string &text : texts) {
+            std::fclose(scanner_output);
+            scanner_output = std::tmpfile();
+            if (full_speed)
+                write_full_speed_tables();
+            else
+                write_compressed_tables();
+            text = written();
+        }
+        EXPECT_EQ(texts[1], texts[0]);
+        EXPECT_EQ(snapshot(), before);
+    }
+}

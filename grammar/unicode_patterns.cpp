@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "driver/driver.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 #include "unicode/unicode.h"
 

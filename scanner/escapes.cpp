@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 #include "unicode/unicode.h"
 

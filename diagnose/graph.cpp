@@ -12,8 +12,8 @@
 
 #include "dfa/dfa.h"
 #include "diagnose/diagnose_internal.h"
-#include "driver/driver.h"
 #include "grammar/grammar.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 namespace {

@@ -1,5 +1,6 @@
 """The examples of docs/specification-format.md stay true: every `lex` block there is a complete
-specification that qarn takes without a message, whose scanner compiles as warning-free C99 and
+specification that qarn takes without a message (with the options its first line may name as
+"/* qarn OPTIONS */"), whose scanner compiles as warning-free C99 and
 runs on a sample input; the blocks whose behaviour the text spells out are held to it."""
 import os
 import re
@@ -20,9 +21,11 @@ OUTPUTS = [
     ("<AFTER>end", "end /* c */end", "end\n end after a comment\n"),
     ("while   printf", "if else  x", "keyword if\nkeyword else\n"
                                       "x, in a block action that spans lines\n"),
+    ("\\p{Greek}+", "\u03b1\u03b2\u03b3 abc \U0001F600 \"\u03c9x\"\n",
+     "greek \u03b1\u03b2\u03b3\nascii abc\ngrin\nstring \"\u03c9x\"\n"),
 ]
 
-with open(os.path.join(source_dir, "docs", "specification-format.md")) as f:
+with open(os.path.join(source_dir, "docs", "specification-format.md"), encoding="utf-8") as f:
     blocks = re.findall(r"^```lex\n(.*?)^```$", f.read(), re.M | re.S)
 if len(blocks) < 5:
     failures.append(f"only {len(blocks)} lex blocks found")
@@ -31,10 +34,12 @@ with tempfile.TemporaryDirectory() as work:
     for number, spec in enumerate(blocks, 1):
         spec_path = os.path.join(work, f"ex{number}.l")
         c_path, program = os.path.join(work, f"ex{number}.c"), os.path.join(work, f"ex{number}")
-        with open(spec_path, "w") as f:
+        with open(spec_path, "w", encoding="utf-8") as f:
             f.write(spec)
-        r = subprocess.run([qarn, "-o" + c_path, spec_path], env=env, capture_output=True,
-                           text=True)
+        options = re.match(r"/\* qarn (.*) \*/\n", spec)
+        options = options.group(1).split() if options else []
+        r = subprocess.run([qarn] + options + ["-o" + c_path, spec_path], env=env,
+                           capture_output=True, text=True)
         if r.returncode != 0 or r.stderr:
             failures.append(f"block {number}: qarn said {r.stderr!r}")
             continue
@@ -45,8 +50,8 @@ with tempfile.TemporaryDirectory() as work:
             continue
         inputs = [(text, output) for key, text, output in OUTPUTS if key in spec]
         for text, expected in inputs or [(SAMPLE, None)]:
-            run = subprocess.run([program], input=text, capture_output=True, text=True,
-                                 timeout=10)
+            run = subprocess.run([program], input=text, capture_output=True,
+                                 encoding="utf-8", timeout=10)
             if run.returncode != 0 or (expected is not None and run.stdout != expected):
                 failures.append(f"block {number} on {text!r}: status {run.returncode}, "
                                 f"{run.stdout!r}")

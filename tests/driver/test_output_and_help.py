@@ -4,6 +4,7 @@
 other "--" argument is still an unknown flag."""
 import os
 import re
+import string
 import subprocess
 import sys
 import tempfile
@@ -47,10 +48,14 @@ with tempfile.TemporaryDirectory() as work:
     r = run(["--help"], work)
     if r.returncode != 0 or not r.stdout.startswith("usage: qarn "):
         failures.append(f"--help: status {r.returncode}, {r.stdout[:40]!r}")
-    listed = {line.split()[0] for line in r.stdout.split("\n") if line.startswith("  -")}
-    for option in ("-c[efmF]", "-f", "-F", "-i", "-r", "-I", "-s", "-d", "-t", "-o<file>", "-L",
-                   "-S<path>", "-v", "-T", "--help", "--version"):
-        if option not in listed:
+    listed = {line.split()[0][:2] for line in r.stdout.split("\n") if line.startswith("  -")}
+    # Every letter the command line takes (any that is not an "unknown flag") has its line.
+    for letter in string.ascii_letters + string.digits:
+        probe = run(["-" + letter, "-t", "in.l"], work, input="")
+        if f"unknown flag {letter}" not in probe.stderr and "-" + letter not in listed:
+            failures.append(f"--help has no line for -{letter}")
+    for option in ("--help", "--version"):
+        if option[:2] not in listed or f"  {option} " not in r.stdout:
             failures.append(f"--help has no line for {option}")
 
     with open(os.path.join(source_dir, "CMakeLists.txt")) as f:

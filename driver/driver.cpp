@@ -55,6 +55,16 @@ void take_compression_letters(const char *letters, bool &c_seen) {
     }
 }
 
+// The file name that fills the rest of an option argument, from the letter at p on; the letter
+// must open its argument, and the name may not be empty.
+const char *file_name_value(const char *argument, const char *p) {
+    if (p != argument + 1)
+        fatal_error_int("-%c flag must be given separately", static_cast<unsigned char>(*p));
+    if (p[1] == '\0')
+        fatal_error_int("-%c flag needs a file name", static_cast<unsigned char>(*p));
+    return p + 1;
+}
+
 // The letters of one option argument; returns when the argument is used up.
 void take_option_letters(const char *argument, bool &c_seen) {
     if (std::strcmp(argument, "--help") == 0)
@@ -89,20 +99,8 @@ void take_option_letters(const char *argument, bool &c_seen) {
                 fatal_error("-S flag must be given separately");
             skeleton_path = p + 1;
             return;
-        case 'o':
-            if (p != argument + 1)
-                fatal_error("-o flag must be given separately");
-            if (p[1] == '\0')
-                fatal_error("-o flag needs a file name");
-            output_file_name = p + 1;
-            return;
-        case 'g':
-            if (p != argument + 1)
-                fatal_error("-g flag must be given separately");
-            if (p[1] == '\0')
-                fatal_error("-g flag needs a file name");
-            graph_file_name = p + 1;
-            return;
+        case 'o': output_file_name = file_name_value(argument, p); return;
+        case 'g': graph_file_name = file_name_value(argument, p); return;
         case 'c':
             if (p != argument + 1)
                 fatal_error("-c flag must be given separately");

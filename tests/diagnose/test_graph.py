@@ -154,6 +154,17 @@ def check_documentation_picture():
     return render("documentation", dot_text, None)
 
 
+def check_eight_bit_labels():
+    """Under -8 the labels reach to \\xff, and a negated set is taken within 1 to 255."""
+    run = run_qarn("%%\n[\\x80-\\xff]\t;\n[a-z\\xe9]+\t;\n", ["-8", "-gdfa.dot"],
+                   keep=("dfa.dot",))
+    labels = {dot_unescaped(m.group(3)) for m in EDGE.finditer(run.files.get("dfa.dot", ""))}
+    expected = {r"[\x01-`{-\x7f]", r"[^\x01-\x7f\xe9]", r"\xe9", "[a-z]", r"[a-z\xe9]"}
+    if labels != expected:
+        return [f"-8 labels {sorted(labels)}, expected {sorted(expected)}"]
+    return []
+
+
 def main():
     failures = []
     for name, spec in SPECS.items():
@@ -164,9 +175,13 @@ def main():
             compressed_nodes = compressed_nodes or nodes
             failures += found
     failures += check_documentation_picture()
-    bad = run_qarn("%%\na\t;\n", ["-gno/such/dir/dfa.dot"])
-    if bad.status != 1 or bad.stderr != "qarn: could not create no/such/dir/dfa.dot\n":
-        failures.append(f"unwritable -g file: status {bad.status}, {bad.stderr!r}")
+    failures += check_eight_bit_labels()
+    for flags, message in [(["-gno/such/dir/dfa.dot"], "could not create no/such/dir/dfa.dot"),
+                           (["-g"], "-g flag needs a file name"),
+                           (["-tgdfa.dot"], "-g flag must be given separately")]:
+        bad = run_qarn("%%\na\t;\n", flags)
+        if bad.status != 1 or bad.stderr != f"qarn: {message}\n":
+            failures.append(f"{flags}: status {bad.status}, {bad.stderr!r}")
     return report(f"{len(SPECS)} specifications graphed, {len(failures)} failures", failures)
 
 

@@ -191,8 +191,6 @@ void process_command_line(int argc, char **argv) {
     for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg)
         take_option_letters(argv[arg], c_seen);
     check_option_consistency();
-    if (opt_eight_bit)
-        charset_size = EIGHT_BIT_CHARSET_SIZE;
     bool skeleton_given = skeleton_path != nullptr;
     if (skeleton_path == nullptr)
         skeleton_path = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
@@ -214,6 +212,9 @@ void process_command_line(int argc, char **argv) {
         input_file = stdin;
     }
 
+    // The size of the character set follows from the options, every one of them known by now.
+    if (opt_eight_bit)
+        charset_size = EIGHT_BIT_CHARSET_SIZE;
     set_starting_values();
     start_time = make_time_stamp();
     open_skeleton(skeleton_given);

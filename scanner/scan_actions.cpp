@@ -269,13 +269,6 @@ int32_t current_condition() {
     return (start_state - 1) / 2;
 }
 
-// The encoded length that a UTF-8 lead byte announces; 1 for a byte that cannot lead.
-int32_t utf8_length_of_lead(int32_t byte) {
-    return byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-           : byte >= 0xF0 && byte <= 0xF4                                  ? 4
-                                                                           : 1;
-}
-
 // The pattern character written at token_text[offset]: the byte itself, or under -U the code
 // point of the UTF-8 sequence it starts, whose continuation bytes join the token. A sequence that
 // is not well-formed is an error; '?' stands in for it so that parsing goes on.
@@ -283,7 +276,7 @@ int32_t literal_char_value(int32_t offset) {
     int32_t byte = static_cast<unsigned char>(token_text[offset]);
     if (!opt_utf8 || byte < 0x80)
         return byte;
-    int32_t length = utf8_length_of_lead(byte);
+    int32_t length = utf8_length_of_lead(static_cast<uint8_t>(byte));
     while (token_length - offset < length && (peek_after_token() & 0xC0) == 0x80)
         extend_token();
     int32_t code_point = 0;

@@ -48,6 +48,9 @@ const code_point_set &posix_class_members(int32_t posix_class);
 
 // The UTF-8 form of a scalar value; returns its length, 1 to 4.
 int32_t encode_utf8(int32_t code_point, uint8_t bytes[UTF8_MAX_LENGTH]);
+// The encoded length that a lead byte announces, 2 to 4; 1 for a byte that starts no sequence
+// of two or more (ASCII, a continuation byte, C0, C1, F5 to FF).
+int32_t utf8_length_of_lead(uint8_t lead);
 // The well-formed sequence at the start of the text (no overlong form, no surrogate, nothing
 // above U+10FFFF): its length with the code point stored, or 0 when the bytes form none.
 int32_t decode_utf8(const uint8_t *text, int32_t length, int32_t &code_point);

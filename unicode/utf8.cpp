@@ -136,29 +136,30 @@ int32_t encode_utf8(int32_t code_point, uint8_t bytes[UTF8_MAX_LENGTH]) {
     return length;
 }
 
+int32_t utf8_length_of_lead(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
 int32_t decode_utf8(const uint8_t *text, int32_t length, int32_t &code_point) {
     if (length < 1)
         return 0;
     uint8_t lead = text[0];
-    int32_t needed;
-    int32_t value;
     if (lead < 0x80) {
         code_point = lead;
         return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        needed = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        needed = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        needed = 4;
-        value = lead & 0x07;
-    } else {
-        return 0; // a continuation byte, an overlong two-byte lead, or a lead above U+10FFFF
     }
-    if (length < needed)
+    // A continuation byte, an overlong two-byte lead (C0, C1) or a lead above U+10FFFF (F5 up).
+    int32_t needed = utf8_length_of_lead(lead);
+    if (needed == 1 || length < needed)
         return 0;
+    constexpr uint8_t lead_value_masks[UTF8_MAX_LENGTH + 1] = {0, 0, 0x1F, 0x0F, 0x07};
+    int32_t value = lead & lead_value_masks[needed];
     for (int32_t i = 1; i < needed; ++i) {
         if (!is_continuation(text[i]))
             return 0;

@@ -133,6 +133,7 @@ TEST_F(CommandLineDeathTest, BadCommandLinesStopWithTheirMessage) {
         {{"-t", "-cfm"}, "full table and -cm don't make sense together"},
         {{"-t", "-f", "-I"}, "full table and -I are \\(currently\\) incompatible"},
         {{"-t", "-f", "-r"}, "reject \\(-r\\) cannot be used with -f or -F"},
+        {{"-t", "-F", "-r"}, "reject \\(-r\\) cannot be used with -f or -F"},
         {{"-t", "-f", "-F"}, "full table and -F are mutually exclusive"},
         {{"-t", "-I", "-r", "-f"}, "full table and -I are \\(currently\\) incompatible"},
         {{"-t", "-ogen.c"}, "-o and -t are mutually exclusive"},

@@ -1,6 +1,8 @@
 """How generated scanners meet their input: a token of 1 MiB is matched whole in every table form
-(the buffer grows), 300 keyword rules pick the right rule in every form, and an interactive scanner (-I) answers each line as soon as it is written to
-its pipe, while the pipe is still open, instead of waiting for more input.
+(the buffer grows), 300 keyword rules pick the right rule in every form, 200 longer keywords need
+the -F table's long offsets, and an interactive scanner (-I) answers each line as soon as it is
+written to its pipe, while the pipe is still open, instead of waiting for more input, yet matches
+a token that spans a line end whole.
 
 Arguments: path to qarn, source directory, sanitize (0 or 1)."""
 import os
@@ -83,6 +85,27 @@ index = {w: i for i, w in enumerate(keywords, 1)}
 many_expected = "".join(f"{index.get(w, 0)} " for w in words).encode() + b"\n"
 check_every_form("300 rules", many_rules_spec, many_input, many_expected, 60)
 
+# 200 keywords of 3 to 8 letters beside [a-z]+: the -F transition table passes 32766 entries, so
+# its offsets must be longs, and the input follows the large ones: every keyword, each prefix of
+# it (a shorter keyword or [a-z]+) and extensions of it ([a-z]+ unless they are keywords too).
+rng = random.Random(200)
+long_keywords = sorted({"".join(rng.choice("abcdefghijklmnopqrstuvwxyz")
+                                for _ in range(rng.randint(3, 8))) for _ in range(200)})
+long_index = {w: i for i, w in enumerate(long_keywords, 1)}
+offsets_spec = "%%\n" + "".join(f'{w}\tprintf("%d ", {i});\n' for w, i in long_index.items())
+offsets_spec += '[a-z]+\tprintf("0 ");\n\\n\tprintf("\\n");\n.\t;\n%%' + \
+    LONG_TOKEN_SPEC.split("%%")[2]
+probe_words = [v for w in long_keywords for v in [w[:k] for k in range(1, len(w))] +
+               [w, w + "q", w + "zz"]]
+offsets_input = " ".join(probe_words).encode() + b"\n"
+offsets_expected = "".join(f"{long_index.get(w, 0)} " for w in probe_words).encode() + b"\n"
+check_every_form("200 keywords", offsets_spec, offsets_input, offsets_expected, 60)
+with tempfile.TemporaryDirectory() as work:
+    if build(work, offsets_spec, "-F") is None:
+        with open(os.path.join(work, "lexyy.c")) as f:
+            if "#define YY_TRANS_OFFSET_TYPE long\n" not in f.read():
+                failures.append("200 keywords: the -F table is small enough for short offsets")
+
 
 def read_available(stream, want, timeout):
     """Reads from stream until want has arrived or timeout seconds have passed."""
@@ -121,5 +144,39 @@ with tempfile.TemporaryDirectory() as work:
         p.stdin.close()
         if p.wait(timeout=10) != 0:
             failures.append(f"-I: status {p.returncode}")
+
+# -I with a token that spans a line end: after the first line the scanner must wait for the
+# next one, since the token may go on, and then match both lines as one token.
+SPANNING_SPEC = r'''%%
+[0-9]+\n[0-9]+	{ printf("pair %d\n", yyleng); fflush(stdout); }
+[0-9]+	{ printf("number %s\n", yytext); fflush(stdout); }
+quit	return 0;
+[ \n]	;
+%%
+int main(void)
+{
+    while (yylex() != 0) {
+    }
+    return 0;
+}
+'''
+with tempfile.TemporaryDirectory() as work:
+    error = build(work, SPANNING_SPEC, "-I")
+    if error:
+        failures.append(error)
+    else:
+        p = subprocess.Popen([os.path.join(work, "scanner")], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, env=RUN_ENV)
+        p.stdin.write(b"12\n")
+        p.stdin.flush()
+        early = read_available(p.stdout, b"\n", 0.5)
+        p.stdin.write(b"345 quit\n")
+        p.stdin.flush()
+        got = early + read_available(p.stdout, b"pair 6\n", 10)
+        if got != b"pair 6\n":
+            failures.append(f"-I: a token across a line end gave {got!r}")
+        p.stdin.close()
+        if p.wait(timeout=10) != 0:
+            failures.append(f"-I spanning token: status {p.returncode}")
 
 sys.exit(report(f"{len(failures)} failures", failures))

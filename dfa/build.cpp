@@ -17,8 +17,8 @@
 #include "support/support.h"
 
 int32_t end_of_buffer_state;
-int32_t transitions_created, unique_transitions, duplicate_transitions;
-int32_t accepting_entries;
+int64_t transitions_created, unique_transitions, duplicate_transitions;
+int64_t accepting_entries;
 bool keep_dfa_rows;
 int32_t *dfa_rows;
 

@@ -58,8 +58,10 @@ void grow_dfa_arrays();
 
 // Construction driver counters.
 extern int32_t end_of_buffer_state;
-extern int32_t transitions_created, unique_transitions, duplicate_transitions;
-extern int32_t accepting_entries;
+// 64-bit: they grow with states times classes (or rules), which passes 2^31 long before any
+// store does.
+extern int64_t transitions_created, unique_transitions, duplicate_transitions;
+extern int64_t accepting_entries;
 void build_dfa();
 
 // Transition rows kept for the analyses of diagnose/, only when keep_dfa_rows is set before

@@ -46,9 +46,11 @@ void write_statistics(const char *end_time) {
                      num_classes, max_classes,
                      class_start[num_classes] + class_len[num_classes] - 1, class_chars_size,
                      num_reused_classes);
-    std::fprintf(out, "  %d state/nextstate pairs created\n", transitions_created);
-    std::fprintf(out, "  %d/%d unique/duplicate transitions\n", unique_transitions,
-                 duplicate_transitions);
+    std::fprintf(out, "  %lld state/nextstate pairs created\n",
+                 static_cast<long long>(transitions_created));
+    std::fprintf(out, "  %lld/%lld unique/duplicate transitions\n",
+                 static_cast<long long>(unique_transitions),
+                 static_cast<long long>(duplicate_transitions));
     if (opt_full_table) {
         total = static_cast<int64_t>(states) * classes;
         std::fprintf(out, "  %lld table entries\n", static_cast<long long>(total));

@@ -29,6 +29,9 @@ void discard_output();
 // Closes and removes the temporary action file.
 void remove_action_file();
 
+// One whole run on a command line: every phase, then terminate_run; never returns.
+[[noreturn]] void run_generator(int argc, char **argv);
+
 void process_command_line(int argc, char **argv);
 void allocate_initial_arrays();
 

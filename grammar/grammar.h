@@ -44,6 +44,7 @@ void nfa_dump(int32_t start);
 // members while utf8_add_to_class keeps all of them. The machines match UTF-8 bytes and count the
 // rule part's length in bytes, or make it variable.
 int32_t nfa_code_point_set(const code_point_set &set); // one member's UTF-8 form
+void reset_utf8_classes(); // no class holds code points, no byte range has its class yet
 // Adds a character, a range or a named set to the class; false after reporting a range that mixes
 // a byte and a character or runs backwards.
 bool utf8_add_to_class(int32_t class_number, int32_t first, int32_t last);

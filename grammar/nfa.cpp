@@ -38,6 +38,7 @@ bool is_free_epsilon(int32_t state) {
 void reset_grammar() {
     rule_count = 0;
     nfa_state_count = nfa_epsilon_count = nfa_double_epsilon_count = 0;
+    reset_utf8_classes();
 }
 
 void allocate_nfa_store() {

@@ -4,7 +4,7 @@
 // the code-point side of the class store (utf8_class_points, utf8_class_bytes, by class number)
 // and the byte-range classes of those machines, made once per range. Entry points:
 // utf8_add_to_class, utf8_class_is_ascii, utf8_class_machine, utf8_char_machine,
-// utf8_any_char_machine, nfa_code_point_set.
+// utf8_any_char_machine, nfa_code_point_set, reset_utf8_classes.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -122,6 +122,12 @@ int32_t raw_bytes_machine(const code_point_set &bytes) {
 }
 
 } // namespace
+
+void reset_utf8_classes() {
+    utf8_class_points.clear();
+    utf8_class_bytes.clear();
+    byte_range_classes.clear();
+}
 
 int32_t nfa_code_point_set(const code_point_set &set) {
     utf8_automaton a = compile_utf8(set);

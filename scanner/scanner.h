@@ -148,6 +148,6 @@ extern int32_t *sc_start, *sc_bol_start, *sc_exclusive, *sc_has_eof_rule, *activ
 extern const char **sc_name;
 void allocate_sc_store();
 
-// Empty symbol tables, no start conditions, the input not yet ended, line 1 of section 1;
-// allocate_sc_store makes the start-condition arrays.
+// Empty symbol tables, no start conditions, no named sets, the input not yet ended, line 1 of
+// section 1; allocate_sc_store makes the start-condition arrays.
 void reset_scanner();

@@ -104,6 +104,8 @@ void reset_scanner() {
     std::fill(std::begin(sc_table), std::end(sc_table), nullptr);
     std::fill(std::begin(class_text_table), std::end(class_text_table), nullptr);
     sc_count = 0;
+    named_sets.clear();
+    named_set_texts.clear();
     input_ended = false;
     line_number = section_number = 1;
 }

@@ -18,6 +18,7 @@ class Utf8Machines : public ::testing::Test {
     void SetUp() override {
         opt_use_ecs = false;
         charset_size = EIGHT_BIT_CHARSET_SIZE;
+        reset_grammar();
         allocate_nfa_store();
         allocate_class_store();
         init_equiv_classes();

@@ -3,8 +3,12 @@
 // rows to the generated file under -f, full-speed blocks under -F, compression otherwise), and
 // the DFA dump under -T. Owns end_of_buffer_state and the transition counters; fills the
 // registry (registry.cpp) and reads the start conditions (scanner/) and the NFA (grammar/).
-// Keeps every state's row in dfa_rows when keep_dfa_rows asks for it. Entry point: build_dfa.
+// Keeps every state's row in dfa_rows when keep_dfa_rows asks for it, and shows the progress of a
+// large construction on a terminal. Entry point: build_dfa.
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "classes/classes.h"
@@ -205,9 +209,34 @@ void finish_packed_table() {
     place_jam_state();
 }
 
+// A run past PROGRESS_THRESHOLD states shows on standard error how many states it has made and
+// how fast, rewritten in place about twice a second, so that a long run is seen to be working.
+// Nothing is shown when standard error is not a terminal (a log, a build system) or carries the
+// -T traces. The clock is read only every PROGRESS_CHECK_STEP states.
+constexpr int32_t PROGRESS_THRESHOLD = 100000;
+constexpr int32_t PROGRESS_CHECK_STEP = 4096;
+constexpr std::chrono::milliseconds PROGRESS_INTERVAL{500};
+bool progress_wanted, progress_shown;
+std::chrono::steady_clock::time_point progress_start, progress_last;
+
+void show_progress(bool last) {
+    auto now = std::chrono::steady_clock::now();
+    if (!last && now - progress_last < PROGRESS_INTERVAL)
+        return;
+    progress_last = now;
+    double seconds = std::chrono::duration<double>(now - progress_start).count();
+    double rate = seconds > 0 ? dfa_count / seconds : 0;
+    std::fprintf(stderr, "\rqarn: %d DFA states made, %.0f states/s%s", dfa_count, rate,
+                 last ? "\n" : "");
+    progress_shown = true;
+}
+
 } // namespace
 
 void build_dfa() {
+    progress_wanted = !opt_trace && isatty(STDERR_FILENO) == 1;
+    progress_shown = false;
+    progress_start = progress_last = std::chrono::steady_clock::now();
     work_set = allocate_typed<int32_t>(state_set_capacity);
     accepting_rules = nullptr;
     accepting_capacity = 0;
@@ -234,8 +263,14 @@ void build_dfa() {
         make_end_of_buffer_state();
 
     // States are queued once, when made, so they are processed in increasing number.
-    while (queue_head != queue_tail)
+    while (queue_head != queue_tail) {
         process_state(dfa_queue[queue_head++]);
+        if (progress_wanted && queue_head % PROGRESS_CHECK_STEP == 0 &&
+            dfa_count >= PROGRESS_THRESHOLD)
+            show_progress(false);
+    }
+    if (progress_shown)
+        show_progress(true);
 
     if (opt_full_table) {
         write_full_table_end();

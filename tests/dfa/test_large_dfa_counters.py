@@ -1,8 +1,10 @@
 """Counters that a big input pushes past 2^31: [0-9]+9.{17}9 makes a DFA of more than 2^17 states,
 whose registry walks count billions of saved hash collisions. The run must end cleanly (under the
 sanitizers too, where a signed overflow is a report), and every figure of the -v report must be
-the true, non-negative count."""
+the true, non-negative count. The run shows its progress only when standard error is a
+terminal."""
 import os
+import pty
 import re
 import subprocess
 import sys
@@ -29,6 +31,31 @@ with tempfile.TemporaryDirectory() as work:
     negative = re.findall(r"-\d+", report.split("usage statistics:")[-1])
     if negative:
         failures.append(f"negative figures in the report: {negative}")
+
+    if "DFA states made" in report:
+        failures.append("progress shown on a standard error that is no terminal")
+
+    # On a terminal the same run shows its progress: states made and the rate, the last count
+    # being the final one.
+    master, slave = pty.openpty()
+    p = subprocess.Popen([qarn, "-t", "big.l"], cwd=work, env=env, stdout=subprocess.DEVNULL,
+                         stderr=slave)
+    os.close(slave)
+    shown = b""
+    while True:
+        try:
+            piece = os.read(master, 4096)
+        except OSError:  # the terminal is gone once qarn has ended
+            break
+        if not piece:
+            break
+        shown += piece
+    os.close(master)
+    p.wait(timeout=300)
+    counts = re.findall(rb"qarn: (\d+) DFA states made, \d+ states/s", shown)
+    if p.returncode != 0 or not counts or states is None or \
+            int(counts[-1]) != int(states.group(1)):
+        failures.append(f"progress on a terminal: status {p.returncode}, shown {shown[-300:]!r}")
 
 if failures:
     print("\n".join(failures))

@@ -13,6 +13,8 @@
 // the run succeeds (empty when there is none, and always with -t, which writes to standard
 // output). action_file_name is likewise empty once the action file is removed.
 extern char output_temp_name[4096];
+// The file the temporary output is renamed to: output_file_name, or the file it links to.
+extern const char *output_target_name;
 
 // From here on a fatal signal removes the temporary files before it ends the process.
 void catch_fatal_signals();

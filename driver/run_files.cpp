@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "support/support.h"
 
 char output_temp_name[4096];
+const char *output_target_name;
 
 namespace {
 
@@ -104,12 +106,26 @@ FILE *make_temporary_file(char *name, size_t size, const char *directory, const 
 }
 
 void open_output() {
+    output_target_name = output_file_name;
     if (opt_to_stdout) {
         scanner_output = stdout;
         return;
     }
+    // A device or a pipe (/dev/stdout, a FIFO) cannot be replaced by a rename, and is written
+    // directly, as before. A symbolic link stays: the file it points to is replaced.
+    struct stat status {};
+    if (stat(output_file_name, &status) == 0 && !S_ISREG(status.st_mode)) {
+        scanner_output = std::fopen(output_file_name, "w");
+        if (scanner_output == nullptr)
+            fatal_error_str("could not create %s", output_file_name);
+        return;
+    }
+    static char resolved[PATH_MAX];
+    if (lstat(output_file_name, &status) == 0 && S_ISLNK(status.st_mode) &&
+        realpath(output_file_name, resolved) != nullptr)
+        output_target_name = resolved;
     char directory[sizeof output_temp_name];
-    copy_directory_of(output_file_name, directory, sizeof directory);
+    copy_directory_of(output_target_name, directory, sizeof directory);
     scanner_output = make_temporary_file(output_temp_name, sizeof output_temp_name, directory,
                                          ".qarn-output-");
     if (scanner_output == nullptr)
@@ -124,14 +140,16 @@ void open_output() {
 bool commit_output() {
     if (opt_to_stdout)
         return std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (scanner_output == nullptr || output_temp_name[0] == '\0')
+    if (scanner_output == nullptr)
         return false;
     bool written = !std::ferror(scanner_output);
     written = std::fclose(scanner_output) == 0 && written;
     scanner_output = nullptr;
+    if (output_temp_name[0] == '\0') // written directly to a device or pipe
+        return written;
     sigset_t saved;
     block_fatal_signals(true, &saved);
-    bool renamed = written && std::rename(output_temp_name, output_file_name) == 0;
+    bool renamed = written && std::rename(output_temp_name, output_target_name) == 0;
     if (!renamed)
         unlink(output_temp_name);
     output_temp_name[0] = '\0';

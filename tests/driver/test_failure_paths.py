@@ -102,6 +102,23 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
     if mode != 0o644:
         failures.append(f"lexyy.c mode {mode:o} under umask 022")
 
+    # A symbolic link named as the output stays a link to the new file; a device is written
+    # directly.
+    fresh_directories(work, tmp)
+    os.rename(os.path.join(work, "lexyy.c"), os.path.join(work, "real.c"))
+    os.symlink("real.c", os.path.join(work, "lexyy.c"))
+    r = run(b"%%\na ;\n", [], work, tmp)
+    with open(os.path.join(work, "real.c"), "rb") as f:
+        linked = b"yylex" in f.read()
+    if r.returncode != 0 or not os.path.islink(os.path.join(work, "lexyy.c")) or not linked:
+        failures.append(f"output through a symbolic link: status {r.returncode}, link kept "
+                        f"{os.path.islink(os.path.join(work, 'lexyy.c'))}, file written {linked}")
+    os.remove(os.path.join(work, "lexyy.c"))
+    os.remove(os.path.join(work, "real.c"))
+    r = run(b"%%\na ;\n", ["-o/dev/stdout"], work, tmp)
+    if r.returncode != 0 or b"yylex" not in r.stdout or os.listdir(tmp):
+        failures.append(f"-o/dev/stdout: status {r.returncode}, {len(r.stdout)} bytes")
+
     # -t: section-1 code after a reported error no longer reaches standard output.
     fresh_directories(work, tmp)
     r = run(b"%{\nint before;\n%}\n%s\n%{\nint after;\n%}\n%%\na ;\n", ["-t"], work, tmp)

@@ -22,9 +22,10 @@ namespace {
 // the class store itself holds the ASCII members only, so that an ASCII class stays one state.
 std::vector<code_point_set> utf8_class_points, utf8_class_bytes;
 
-// The class of bytes low..high, by low * 256 + high: the byte ranges of the UTF-8 machines recur
-// (every continuation byte block is 80-BF), so each is one class however often it is used.
-std::map<int32_t, int32_t> byte_range_classes;
+// The class of a set of bytes, by its ranges (low, high, low, high, ...): the byte sets of the
+// UTF-8 machines recur (every continuation byte block is 80-BF), so each is one class however
+// often it is used.
+std::map<std::vector<int32_t>, int32_t> byte_range_classes;
 
 constexpr int32_t ASCII_LAST = 0x7F;
 
@@ -43,22 +44,23 @@ bool is_named_set(int32_t value) {
     return value >= NAMED_SET_VALUE;
 }
 
-int32_t byte_range_state(int32_t low, int32_t high) {
-    if (low == high)
-        return nfa_new_state(low);
-    int32_t key = low * 256 + high;
-    auto found = byte_range_classes.find(key);
+// One state on the bytes of the ascending ranges (low, high, low, high, ...).
+int32_t byte_set_state(const std::vector<int32_t> &ranges) {
+    if (ranges.size() == 2 && ranges[0] == ranges[1])
+        return nfa_new_state(ranges[0]);
+    auto found = byte_range_classes.find(ranges);
     int32_t class_number;
     if (found != byte_range_classes.end()) {
         class_number = found->second;
     } else {
         class_number = new_char_class();
-        for (int32_t b = low; b <= high; ++b)
-            add_char_to_class(class_number, b);
+        for (size_t k = 0; k < ranges.size(); k += 2)
+            for (int32_t b = ranges[k]; b <= ranges[k + 1]; ++b)
+                add_char_to_class(class_number, b);
         if (opt_use_ecs)
             equiv_split_by_class(class_chars + class_start[class_number], class_len[class_number],
                                  equiv_next, equiv_class_of, charset_size);
-        byte_range_classes.emplace(key, class_number);
+        byte_range_classes.emplace(ranges, class_number);
     }
     return nfa_new_state(-class_number);
 }
@@ -111,14 +113,12 @@ code_point_set class_points_to_match(int32_t class_number) {
 
 // The machine of one raw-byte set, a single state on a class of bytes.
 int32_t raw_bytes_machine(const code_point_set &bytes) {
-    int32_t class_number = new_char_class();
-    for (code_point_range r : bytes)
-        for (int32_t b = r.first; b <= r.last; ++b)
-            add_char_to_class(class_number, b);
-    if (opt_use_ecs)
-        equiv_split_by_class(class_chars + class_start[class_number], class_len[class_number],
-                             equiv_next, equiv_class_of, charset_size);
-    return nfa_new_state(-class_number);
+    std::vector<int32_t> ranges;
+    for (code_point_range r : bytes) {
+        ranges.push_back(r.first);
+        ranges.push_back(r.last);
+    }
+    return byte_set_state(ranges);
 }
 
 } // namespace
@@ -135,19 +135,34 @@ int32_t nfa_code_point_set(const code_point_set &set) {
     std::vector<int32_t> entry(static_cast<size_t>(node_count), 0);
     int32_t end = nfa_new_state(NFA_EPSILON);
     entry[0] = end;
-    // Nodes are built in number order, so every edge's target is built before it. A node of k
-    // edges is a chain of k - 1 forks, each offering one edge and passing on to the next fork.
+    // Nodes are built in number order, so every edge's target is built before it. The edges of
+    // a node that lead to one target become one state on the union of their bytes (the lead
+    // bytes of a letter property mostly share a few targets), and a node of k such states is a
+    // chain of k - 1 forks, each offering one state and passing on to the next fork.
     for (int32_t n = 1; n < node_count; ++n) {
-        int32_t first_edge = a.node_edges[static_cast<size_t>(n)];
-        int32_t last_edge = a.node_edges[static_cast<size_t>(n) + 1] - 1;
+        std::vector<int32_t> targets;
+        std::vector<std::vector<int32_t>> bytes_to; // ascending ranges, one list per target
+        for (int32_t e = a.node_edges[static_cast<size_t>(n)];
+             e < a.node_edges[static_cast<size_t>(n) + 1]; ++e) {
+            const utf8_edge &edge = a.edges[static_cast<size_t>(e)];
+            auto at = std::find(targets.begin(), targets.end(), edge.target);
+            if (at == targets.end()) {
+                targets.push_back(edge.target);
+                bytes_to.emplace_back();
+                at = targets.end() - 1;
+            }
+            std::vector<int32_t> &ranges = bytes_to[static_cast<size_t>(at - targets.begin())];
+            ranges.push_back(edge.low);
+            ranges.push_back(edge.high);
+        }
         int32_t head = 0;
         int32_t open_fork = 0;
-        for (int32_t e = first_edge; e <= last_edge; ++e) {
-            const utf8_edge &edge = a.edges[static_cast<size_t>(e)];
-            int32_t step = byte_range_state(edge.low, edge.high);
-            mkxtion(step, entry[static_cast<size_t>(edge.target)]);
+        for (size_t g = 0; g < targets.size(); ++g) {
+            bool last_group = g + 1 == targets.size();
+            int32_t step = byte_set_state(bytes_to[g]);
+            mkxtion(step, entry[static_cast<size_t>(targets[g])]);
             int32_t link = step;
-            if (e < last_edge) {
+            if (!last_group) {
                 link = nfa_new_state(NFA_EPSILON);
                 mkxtion(link, step);
             }
@@ -155,7 +170,7 @@ int32_t nfa_code_point_set(const code_point_set &set) {
                 mkxtion(open_fork, link);
             else
                 head = link;
-            open_fork = e < last_edge ? link : 0;
+            open_fork = last_group ? 0 : link;
         }
         // A node without edges (the start of the empty set) is a state that leads nowhere.
         entry[static_cast<size_t>(n)] = head != 0 ? head : nfa_new_state(NFA_EPSILON);

@@ -51,11 +51,20 @@ enum class copy_end { at_marker, at_prolog_end, at_file_end };
 void copy_section(FILE *stream, copy_end until) {
     char piece[PIECE_SIZE];
     bool at_line_start = true;
+    size_t next_return = 0;
     for (;;) {
         long piece_start = std::ftell(stream);
         int32_t length = read_piece(stream, piece);
         if (length == 0)
             return;
+        // In the action cases, the end of each action's text sends the compiler back to the
+        // generated file's lines.
+        if (stream == action_file && until == copy_end::at_file_end && at_line_start &&
+            next_return < action_return_points.size() &&
+            action_return_points[next_return] == piece_start) {
+            write_return_directive();
+            ++next_return;
+        }
         bool ends_line = piece[length - 1] == '\n';
         if (at_line_start && until != copy_end::at_file_end) {
             if (length >= 2 && piece[0] == '%' && piece[1] == '%') {
@@ -70,7 +79,7 @@ void copy_section(FILE *stream, copy_end until) {
                 return;
             }
         }
-        std::fwrite(piece, 1, static_cast<size_t>(length), scanner_output);
+        output_bytes(piece, static_cast<size_t>(length));
         at_line_start = ends_line;
     }
 }
@@ -80,10 +89,9 @@ bool action_prolog_copied = false;
 
 // The option macros that open every generated scanner; the skeleton gives them their meaning.
 void write_prolog() {
-    std::fputs("#define YY_DEFAULT_ACTION ", scanner_output);
-    std::fputs(opt_no_default ? "YY_FATAL_ERROR( \"qarn scanner jammed\" )" : "ECHO",
-               scanner_output);
-    std::fputs(";\n", scanner_output);
+    output_text("#define YY_DEFAULT_ACTION ");
+    output_text(opt_no_default ? "YY_FATAL_ERROR( \"qarn scanner jammed\" )" : "ECHO");
+    output_text(";\n");
     struct prolog_flag {
         bool set;
         const char *line;
@@ -99,7 +107,7 @@ void write_prolog() {
     };
     for (const prolog_flag &flag : flags)
         if (flag.set)
-            std::fputs(flag.line, scanner_output);
+            output_text(flag.line);
 }
 
 } // namespace
@@ -110,8 +118,21 @@ void copy_skeleton_section() {
 
 // The first call copies the section-2 prolog, the second the action cases to the end of the file.
 void copy_action_section() {
-    copy_section(action_file,
-                 action_prolog_copied ? copy_end::at_file_end : copy_end::at_prolog_end);
+    if (action_prolog_copied) {
+        copy_section(action_file, copy_end::at_file_end);
+        return;
+    }
+    // The prolog's directive does not begin with a blank, so it is copied before the prolog's
+    // own lines are; the directive after them returns to the generated file.
+    char piece[PIECE_SIZE];
+    while (std::ftell(action_file) < prolog_directive_end) {
+        int32_t length = read_piece(action_file, piece);
+        if (length == 0)
+            break;
+        output_bytes(piece, static_cast<size_t>(length));
+    }
+    copy_section(action_file, copy_end::at_prolog_end);
+    write_return_directive();
     action_prolog_copied = true;
 }
 
@@ -132,8 +153,8 @@ void write_prolog_and_parse() {
 void assemble_scanner() {
     if (opt_full_speed) {
         int32_t entries = highest_used_cell + num_equiv_classes + 1;
-        std::fprintf(scanner_output, "#define YY_TRANS_OFFSET_TYPE %s\n",
-                     entries > SHORT_TABLE_LIMIT ? "long" : "short");
+        output_format("#define YY_TRANS_OFFSET_TYPE %s\n",
+                      entries > SHORT_TABLE_LIMIT ? "long" : "short");
     }
     if (opt_full_speed || opt_full_table)
         copy_skeleton_section();

@@ -3,9 +3,12 @@
 // with its trailing-context code and the end of its action, the prolog's end marker and the
 // default rule's case (to the action file), and the rows of a full table (-f, while the DFA is
 // built). The conventions of the skeletons' buffer pointers are known here and nowhere else.
-// Entry points: write_start_condition_define, write_rule_case_head, write_eof_rule_case_head,
-// write_action_end, write_prolog_end, write_default_rule_action, write_full_table_header,
-// write_full_table_row, write_full_table_end.
+// After each piece of specification text under a line directive (section-1 code, the section-2
+// prolog, each action) comes a directive back to the generated file's own lines, so that the
+// compiler reports the skeleton and table text after it where it stands.
+// Entry points: copy_to_output, write_section_1_end, write_start_condition_define,
+// write_rule_case_head, write_eof_rule_case_head, write_action_end, write_prolog_end,
+// write_default_rule_action, write_full_table_header, write_full_table_row, write_full_table_end.
 #include <cstdio>
 
 #include "gen/gen.h"
@@ -52,8 +55,26 @@ void write_full_table_value(int32_t value) {
 
 } // namespace
 
+std::vector<long> action_return_points;
+long prolog_directive_end;
+
+void reset_return_points() {
+    action_return_points.clear();
+    prolog_directive_end = 0;
+}
+
+void copy_to_output(const char *text, size_t length) {
+    output_bytes(text, length);
+}
+
+void write_section_1_end() {
+    write_return_directive();
+    write_line_directive(action_file);
+    prolog_directive_end = std::ftell(action_file);
+}
+
 void write_start_condition_define(const char *name, int32_t start_state) {
-    std::fprintf(scanner_output, "#define %s %d\n", name, start_state);
+    output_format("#define %s %d\n", name, start_state);
 }
 
 void write_rule_case_head(int32_t rule, int32_t head, int32_t trail, bool entered_from_previous) {
@@ -83,6 +104,8 @@ void write_eof_rule_case_head(const char *const *condition_names, int32_t count,
 }
 
 void write_action_end() {
+    if (line_directives_written())
+        action_return_points.push_back(std::ftell(action_file));
     std::fputs("\tYY_BREAK\n", action_file);
 }
 
@@ -96,8 +119,7 @@ void write_default_rule_action() {
 }
 
 void write_full_table_header(int32_t classes) {
-    std::fprintf(scanner_output, "static short int %c[][%d] =\n    {\n", 'n',
-                 static_cast<int>(classes + 1));
+    output_format("static short int %c[][%d] =\n    {\n", 'n', static_cast<int>(classes + 1));
     for (int32_t i = 0; i <= classes; ++i)
         write_table_number(0);
     end_full_table_row();

@@ -6,6 +6,7 @@
 // Entry points: write_prolog_and_parse, assemble_scanner, the write_* routines below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -14,8 +15,16 @@
 // (standard input) or under -L.
 void write_line_directive(FILE *stream);
 
+// Specification text copied into the generated file as it is (section-1 code); counted like
+// every other line of it.
+void copy_to_output(const char *text, size_t length);
+
 // The macro of a start condition, naming its first engine start state; to the generated file.
 void write_start_condition_define(const char *name, int32_t start_state);
+
+// At the "%%" that ends section 1: the generated file goes back to its own line numbers, and
+// the section-2 prolog, which the action file receives next, is tied to the "%%" line.
+void write_section_1_end();
 
 // The head of rule's case in the action file: its label, the code that gives back a trailing
 // context (head > 0: a fixed-length head; else trail > 0: a fixed-length trailing part) in the
@@ -27,7 +36,7 @@ void write_rule_case_head(int32_t rule, int32_t head, int32_t trail, bool entere
 // conditions, and the line directive for its action.
 void write_eof_rule_case_head(const char *const *condition_names, int32_t count,
                               bool entered_from_previous);
-void write_action_end(); // after an action's text
+void write_action_end(); // after an action's text: back to the generated file, YY_BREAK
 void write_prolog_end(); // the marker after the section-2 prolog
 void write_default_rule_action();
 

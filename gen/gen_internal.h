@@ -3,9 +3,31 @@
 // file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "support/support.h"
+
+// Every write to the generated file goes through these, which count its lines in
+// output_line_count (section 3, copied last, is not counted).
+extern int64_t output_line_count;
+void output_bytes(const char *text, size_t length);
+void output_text(const char *text);
+void output_char(char ch);
+void output_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Line directives are written only for a specification read from a named file and without -L.
+bool line_directives_written();
+// A directive that sends the compiler back to the generated file's own next line.
+void write_return_directive();
+
+// Offsets in the action file where an action's text has ended: when the action cases are copied
+// into the generated file, a return directive goes there, whose line is known only then.
+extern std::vector<long> action_return_points;
+void reset_return_points();
+// Where the directive that opens the action file, before the section-2 prolog, ends (0: none).
+extern long prolog_directive_end;
 
 // Shared by all tables: numbers on the current line (or, for transition pairs, the width written
 // so far in steps of 15) and lines completed since the last empty line.

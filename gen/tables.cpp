@@ -70,7 +70,7 @@ void write_table_header(ElementType type, char letter, int32_t size) {
         format = "static long int %c[%d] =\n    {   0,\n";
     else if (type == ElementType::Char)
         format = "static char %c[%d] =\n    {   0,\n";
-    std::fprintf(scanner_output, format, letter, static_cast<int>(size));
+    output_format(format, letter, static_cast<int>(size));
 }
 
 // A table of values[1..count], in the type the table's rule gives it or wider.
@@ -258,11 +258,10 @@ void write_compressed_tables() {
     if (opt_full_table)
         jam_base = states + 1;
 
-    std::fprintf(scanner_output, "#define YY_JAM %d\n",
-                 static_cast<int>(opt_full_table ? 0 : jam_state));
-    std::fprintf(scanner_output, "#define YY_JAM_BASE %d\n", static_cast<int>(jam_base));
+    output_format("#define YY_JAM %d\n", static_cast<int>(opt_full_table ? 0 : jam_state));
+    output_format("#define YY_JAM_BASE %d\n", static_cast<int>(jam_base));
     if (opt_use_meta_ecs)
-        std::fprintf(scanner_output, "#define YY_TEMPLATE %d\n", static_cast<int>(states + 2));
+        output_format("#define YY_TEMPLATE %d\n", static_cast<int>(states + 2));
 
     if (opt_reject) {
         write_accepting_lists(accepting);
@@ -285,8 +284,8 @@ void write_full_speed_tables() {
     int32_t states = dfa_count, cells = highest_used_cell, classes = num_equiv_classes;
     // At least the E + 3 entries written below, also with a single equivalence class.
     int32_t size = cells + classes + 1 > cells + 3 ? cells + classes + 1 : cells + 3;
-    std::fprintf(scanner_output, "static struct yy_trans_info yy_transition[%d] =\n    {\n",
-                 static_cast<int>(size));
+    output_format("static struct yy_trans_info yy_transition[%d] =\n    {\n",
+                  static_cast<int>(size));
 
     // The end-of-buffer pseudo-state, reached from every state's class-0 entry, has its base
     // two cells after the last used one (reserve_full_speed_end_state made room for them).
@@ -323,16 +322,16 @@ void write_full_speed_tables() {
     // The pseudo-state's two entries, as the skeleton reads them.
     write_transition_pair(classes + 1, PSEUDO_STATE_MARK);
     write_transition_pair(1, 0);
-    std::fprintf(scanner_output, "    };\n\n");
+    output_format("    };\n\n");
     // The pairs leave the writer's counters in their own units (widths of 15); the class table
     // that may follow must start on a fresh line of numbers, not with a stray comma.
     data_line_count = data_line_items = 0;
 
-    std::fprintf(scanner_output, "static struct yy_trans_info *yy_state_ptr[%d] =\n    {\n",
-                 static_cast<int>(2 * sc_count + 1));
+    output_format("static struct yy_trans_info *yy_state_ptr[%d] =\n    {\n",
+                  static_cast<int>(2 * sc_count + 1));
     for (int32_t i = 0; i <= 2 * sc_count; ++i)
-        std::fprintf(scanner_output, "    &yy_transition[%d],\n", static_cast<int>(base[i]));
-    std::fprintf(scanner_output, "    };\n");
+        output_format("    &yy_transition[%d],\n", static_cast<int>(base[i]));
+    output_format("    };\n");
 
     if (opt_use_ecs)
         write_class_table();

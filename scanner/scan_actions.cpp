@@ -36,10 +36,13 @@ constexpr int32_t SECTION_3_BLOCK = 1023;
 // generated scanner, and a huge count would only build a huge machine.
 constexpr int32_t REPEAT_COUNT_LIMIT = C_SHORT_MAX;
 
-// The token goes to scanner_output (section-1 code) or to action_file (the section-2 prolog and
-// the actions) as it is.
+// The token goes to scanner_output (section-1 code, through gen/, which counts the generated
+// file's lines) or to action_file (the section-2 prolog and the actions) as it is.
 void copy_token(FILE *stream) {
-    std::fwrite(token_text, 1, static_cast<size_t>(token_length), stream);
+    if (stream == scanner_output)
+        copy_to_output(token_text, static_cast<size_t>(token_length));
+    else
+        std::fwrite(token_text, 1, static_cast<size_t>(token_length), stream);
 }
 
 // C code, comments and actions are copied as they are, so any byte may stand in them (UTF-8 in
@@ -392,7 +395,7 @@ int32_t run_rule_action(scan_action action) {
     case WHITESPACE_TOKEN: return WHITESPACE;
     case SECTION_2_START:
         section_number = 2;
-        write_line_directive(scanner_output);
+        write_section_1_end();
         begin_condition(RULES_PROLOG);
         return SECTEND;
     case OLD_STYLE_COMMAND:
@@ -507,9 +510,7 @@ int32_t run_rule_action(scan_action action) {
         return '^';
     case CLASS_NEGATION_BEFORE_DASH: give_back(1); return '^';
     case CLASS_FIRST_DASH: begin_condition(CLASS_BODY); return return_char('-');
-    case CLASS_FIRST_CHAR:
-        begin_condition(CLASS_BODY);
-        return return_char(literal_char_value(0));
+    case CLASS_FIRST_CHAR: begin_condition(CLASS_BODY); return return_char(literal_char_value(0));
     case CLASS_FIRST_ESCAPE:
         token_value = escape_or_literal_value();
         begin_condition(CLASS_BODY);

@@ -2,6 +2,7 @@
 with its own line and the run going on, a parse that fails at the end of input, the fatal repeat
 of a start condition, the -T token trace, and a rule's case head in the generated file."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -67,14 +68,15 @@ with tempfile.TemporaryDirectory() as work:
         if r.returncode != status or got != expected:
             failures.append(f"{name}: status {r.returncode}, stderr:\n{r.stderr}")
 
-    # The case head of a rule with trailing context comes before its action text.
+    # The case head of a rule with trailing context comes before its action text (the directives
+    # back to the generated file's lines are checked by tests/gen/test_line_directives.py).
     with open(spec, "w") as f:
         f.write("%%\nab/c  x;\n%%\n")
     r = subprocess.run([qarn, "-t", "spec.l"], cwd=work, env=env, capture_output=True, text=True)
     head = ("case 1:\nYY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n"
             "yy_c_buf_p = yy_b_buf_p + 1;\nYY_DO_BEFORE_ACTION; /* set up yytext again */\n"
             "# line 2 \"spec.l\"\nx;\n\tYY_BREAK\ncase 2:\n# line 3 \"spec.l\"\n")
-    if r.returncode != 0 or head not in r.stdout:
+    if r.returncode != 0 or head not in re.sub(r'(?m)^# line \d+ "<stdout>"\n', "", r.stdout):
         failures.append(f"case head: status {r.returncode}, stderr:\n{r.stderr}")
 
 if failures:

@@ -2,8 +2,11 @@
 with its line directives, "%{" blocks without their delimiters, the section-2 prolog and every
 action (braces, comments, strings and character constants inside them, block actions, "|"
 actions) through the action file, and section 3 unchanged, high bytes included. The fixture is
-copies/rules.l; each fragment below must appear in lexyy.c after the one before it."""
+copies/rules.l; each fragment below must appear in lexyy.c after the one before it, once the
+directives back to lexyy.c's own lines are taken out (tests/gen/test_line_directives.py checks
+them)."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -14,11 +17,12 @@ fixture = os.path.join(source_dir, "tests", "scanner", "copies", "rules.l")
 
 FRAGMENTS = [
     # Section 1: comment with the rest of its line, "#" line, indented line, the %{ block after
-    # the directive for its first line, and the directive for the "%%" line.
+    # the directive for its first line.
     b"/* header comment */ trailing\n#include <stdio.h>\n int indented;\n"
-    b"# line 5 \"rules.l\"\nint in_block;\n# line 8 \"rules.l\"\n",
-    # The prolog: the newline of the "%%" line and the lines before the first rule.
-    b"\n\tint prolog_line;\n /* prolog comment */\n",
+    b"# line 5 \"rules.l\"\nint in_block;\n",
+    # The prolog under the directive for the "%%" line: the newline of that line and the lines
+    # before the first rule.
+    b"# line 8 \"rules.l\"\n\n\tint prolog_line;\n /* prolog comment */\n",
     # Braces in a character constant, a string and a comment do not count.
     b"{ if (yytext[0] == '}' || yytext[0] == '\"') { count(\"}{\\\"\"); } /* } */ }\n\tYY_BREAK\n",
     # The "|" action copies nothing, so case 2 falls through into case 3, marked for the compiler.
@@ -40,7 +44,7 @@ with tempfile.TemporaryDirectory() as work:
     if done.returncode != 0 or done.stderr:
         failures.append("qarn: status %d, %r" % (done.returncode, done.stderr))
     with open(os.path.join(work, "lexyy.c"), "rb") as f:
-        generated = f.read()
+        generated = re.sub(rb'(?m)^# line \d+ "lexyy\.c"\n', b"", f.read())
     at = 0
     for fragment in FRAGMENTS:
         found = generated.find(fragment, at)

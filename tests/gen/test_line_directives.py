@@ -1,0 +1,147 @@
+"""Line directives in the generated file. After each piece of specification text under a directive
+(section-1 code, the section-2 prolog, each action) a directive sends the compiler back to the
+generated file's own next line, named "lexyy.c" (the -o name, "<stdout>" with -t), so that a warning in
+skeleton or table text names lexyy.c and its true line while warnings in the specification's
+code name the rules file and its line. -L and standard input write no directive at all. The
+generated text itself keeps its order: for a few fixtures the output with -L is the golden file
+in directives/golden byte for byte, and so is the output without -L once its directives are
+dropped (rerun with --update after an intended change to the generated text)."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+qarn, source_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
+update = "--update" in sys.argv[3:]
+here = os.path.join(source_dir, "tests", "gen", "directives")
+fixtures = os.path.join(source_dir, "tests", "e2e")
+env = dict(os.environ, QARNPATH=os.path.dirname(qarn), ASAN_OPTIONS="detect_leaks=0")
+failures = []
+
+FORMS = [[], ["-f"], ["-F"]]
+# Fixture, table form: one golden file for each skeleton part.
+GOLDEN = [("trailing", []), ("startconds", ["-f"]), ("shared_actions", ["-F"])]
+DIRECTIVE = re.compile(rb'# line (\d+) "([^"]*)"')
+
+
+def run_qarn(work, options, rules, stdin=None):
+    done = subprocess.run([qarn] + options + ([rules] if rules else []), cwd=work, env=env,
+                          input=stdin, capture_output=True)
+    if done.returncode != 0:
+        failures.append("qarn %s %s: status %d, %r" % (" ".join(options), rules,
+                                                       done.returncode, done.stderr))
+        return b""
+    if "-t" in options:
+        return done.stdout
+    with open(os.path.join(work, "lexyy.c"), "rb") as f:
+        return f.read()
+
+
+def check_returns(text, own_name, what):
+    """Every directive naming the generated file names the line after it; the last directive
+    before the tables and before the end of the action switch names the generated file."""
+    lines = text.split(b"\n")
+    returns = 0
+    for number, line in enumerate(lines, start=1):
+        m = DIRECTIVE.fullmatch(line)
+        if m and m.group(2) == own_name:
+            returns += 1
+            if int(m.group(1)) != number + 1:
+                failures.append("%s: line %d says %s" % (what, number, line.decode()))
+    if returns == 0:
+        failures.append("%s: no directive back to %s" % (what, own_name.decode()))
+    for marker in (b"#define YY_JAM ", b"yy_transition[", b"end of the action switch"):
+        at = text.find(marker)
+        if at < 0:
+            continue
+        last = [m.group(2) for m in DIRECTIVE.finditer(text, 0, at)][-1:]
+        if last != [own_name]:
+            failures.append("%s: %r is under a directive for %s" % (what, marker, last))
+
+
+def without_directives(text):
+    return b"".join(l for l in text.splitlines(keepends=True) if not DIRECTIVE.match(l))
+
+
+with tempfile.TemporaryDirectory() as work:
+    # Every fixture in every table form, into lexyy.c and onto standard output.
+    for name in sorted(os.listdir(fixtures)):
+        rules = os.path.join(fixtures, name, "rules.l")
+        if not os.path.isfile(rules):
+            continue
+        shutil.copy(rules, os.path.join(work, "rules.l"))
+        flags_file = os.path.join(fixtures, name, "flags")
+        flags = open(flags_file).read().split() if os.path.isfile(flags_file) else []
+        # -r and -I allow only the compressed tables.
+        for form in FORMS if not {"-r", "-I"} & set(flags) else FORMS[:1]:
+            form = form + flags
+            what = "%s %s" % (name, " ".join(form))
+            check_returns(run_qarn(work, form, "rules.l"), b"lexyy.c", what)
+            check_returns(run_qarn(work, form + ["-t"], "rules.l"), b"<stdout>", what + " -t")
+            for options, stdin in ((form + ["-L"], None), (form, open(rules, "rb").read())):
+                text = run_qarn(work, options, None if stdin else "rules.l", stdin)
+                if b"# line" in text:
+                    failures.append("%s: directive with %s" % (
+                        what, "standard input" if stdin else "-L"))
+
+    # Compiler messages: the specification's own code is reported against rules.l and its line,
+    # the tables (char with -2 under -funsigned-char) against lexyy.c and the line holding them.
+    rules = os.path.join(here, "rules.l")
+    shutil.copy(rules, os.path.join(work, "rules.l"))
+    rule_lines = open(rules, "rb").read().split(b"\n")
+    for form in FORMS:
+        text = run_qarn(work, form, "rules.l")
+        lines = text.split(b"\n")
+        done = subprocess.run(["cc", "-std=c99", "-c", "-Wall", "-Wextra", "-Wconversion",
+                               "-funsigned-char", "lexyy.c", "-o", "lexyy.o"], cwd=work,
+                              capture_output=True)
+        warnings = re.findall(rb"^([^:\n]+):(\d+):\d+: warning: ([^\n]*)", done.stderr, re.M)
+        named = set()
+        for file_name, line, message in warnings:
+            line = int(line)
+            variable = re.search(rb"\xe2\x80\x98(unused_\w+)\xe2\x80\x99", message)
+            if (file_name == b"rules.l" and variable and line <= len(rule_lines) and
+                    variable.group(1) in rule_lines[line - 1]):
+                named.add(variable.group(1))
+            elif (file_name == b"lexyy.c" and not variable and line <= len(lines) and
+                  b"-2" in lines[line - 1]):
+                named.add(b"table")
+            else:
+                failures.append("%s: %s:%d: %s" % (form, file_name.decode(), line,
+                                                   message.decode(errors="replace")))
+        expected = {b"unused_in_section_1", b"unused_in_prolog", b"unused_in_action"}
+        if form != ["-F"]:
+            expected.add(b"table")  # the -F tables hold no char
+        if named != expected:
+            failures.append("%s: warnings found for %s, expected %s" % (form, named, expected))
+
+    # With -o the directives name the file that -o names.
+    subprocess.run([qarn, "-oscanner.c", "rules.l"], cwd=work, env=env, capture_output=True)
+    with open(os.path.join(work, "scanner.c"), "rb") as f:
+        check_returns(f.read(), b"scanner.c", "-o scanner.c")
+
+    # The generated text in its order, against the golden files.
+    for name, form in GOLDEN:
+        shutil.copy(os.path.join(fixtures, name, "rules.l"), os.path.join(work, "rules.l"))
+        golden_path = os.path.join(here, "golden", "%s%s.c" % (name, "".join(form)))
+        plain = run_qarn(work, form + ["-L"], "rules.l")
+        if update:
+            os.makedirs(os.path.dirname(golden_path), exist_ok=True)
+            with open(golden_path, "wb") as f:
+                f.write(plain)
+            continue
+        golden = open(golden_path, "rb").read()
+        if plain != golden:
+            failures.append("%s %s -L differs from its golden file" % (name, form))
+        if without_directives(run_qarn(work, form, "rules.l")) != golden:
+            failures.append("%s %s without its directives differs from its golden file"
+                            % (name, form))
+
+for failure in failures:
+    print("FAIL", failure)
+if any("golden" in failure for failure in failures):
+    print("If the generated text was meant to change, rerun this script with --update and "
+          "commit tests/gen/directives/golden.")
+sys.exit(1 if failures else 0)

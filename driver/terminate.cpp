@@ -25,7 +25,8 @@ char *make_time_stamp() {
 }
 
 void write_statistics(const char *end_time) {
-    // The counters and the total are computed in 32 bits, so a large run reports its true sizes.
+    // The total is computed in 64 bits and each counter is a 32-bit count, so a large run reports
+    // its true sizes.
     FILE *out = stderr;
     int64_t total = 0;
     int32_t states = dfa_count, classes = num_equiv_classes;

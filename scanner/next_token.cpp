@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "grammar/grammar.h"
+#include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 #include "support/run_state.h"
 #include "support/support.h"

@@ -51,31 +51,6 @@ extern int32_t num_reused_classes;
 // completion then marks as a deliberate fall-through.
 extern bool action_falls_through;
 
-// Engine state, owned by scan_engine.cpp. scan_buffer[0] is the character before the first
-// buffered one (a newline at the start); reads fill positions 1 to buffer_end, and
-// state_buffer[p] is the automaton state reached after position p, so that backing up is a walk
-// back. state_buffer has scan_capacity positions and scan_buffer two more, so that it keeps room
-// for the NUL behind the last byte even after a push-back has moved the text up to the top. The
-// engine moves the unfinished token to the front before a read once the text is past the middle,
-// so a read of SCAN_READ_SIZE bytes always fits; both buffers double when a token fills half of
-// them, or a push-back all of them, so tokens and expansions of any length are read.
-constexpr int32_t SCAN_INITIAL_CAPACITY = 1024;
-constexpr int32_t SCAN_READ_SIZE = SCAN_INITIAL_CAPACITY / 2;
-extern uint8_t *scan_buffer;
-extern int16_t *state_buffer;
-extern int32_t scan_capacity;
-// The current token is scan_buffer[token_start .. scan_pos]; scan_pos is the last character
-// matched and never passes buffer_end.
-extern int32_t scan_pos, token_start, buffer_end;
-// The current token in place, NUL-terminated while its action runs; held_char is the character
-// the NUL covers, put back before the next match.
-extern char *token_text;
-extern int32_t token_length;
-extern uint8_t held_char;
-extern bool end_of_input_seen; // a read returned 0; a second such read is an engine failure
-extern int32_t start_state;    // 2 * condition + 1; one more at the start of a line
-extern bool scanner_ready;     // false until the first scan_token sets the engine up
-
 int32_t scan_token();
 void push_back_char(int32_t ch);
 
@@ -88,7 +63,7 @@ void warn_plain_escape(int32_t ch);
 void warn_unclosed_class();
 void warn_comment_in_definition(const char *name, const char *text);
 // The escapes of -8 and -U and the named sets; the text is the whole escape as matched.
-int32_t hex_escape_value(const char *text);       // "\x" and 1 or 2 hex digits
+int32_t hex_escape_value(const char *text);        // "\x" and 1 or 2 hex digits
 int32_t code_point_escape_value(const char *text); // "\u{...}"
 int32_t property_escape_value(const char *text);   // "\p{...}" or "\P{...}"
 int32_t posix_class_value(const char *text);       // "[:name:]"
@@ -96,16 +71,7 @@ int32_t decimal_value(const char *text);
 int32_t octal_value(const char *text);
 
 // The parser's token source: scan_token with the end of section 2 turned into 0, and the -T
-// trace. While token_feed is set (tests only), tokens come from that array instead, ended by an
-// entry with code 0: each entry sets token_value, name_buffer (when name is not null) and
-// line_number (when line is positive), and SECTEND and -1 set section_number as the scanner does.
-struct fed_token {
-    int32_t code;
-    int32_t value = 0;
-    const char *name = nullptr;
-    int32_t line = 0;
-};
-extern const fed_token *token_feed;
+// trace (tests can feed it tokens instead, through scan_internal.h).
 extern bool input_ended, trace_at_line_start;
 int32_t next_token();
 
@@ -113,7 +79,6 @@ int32_t next_token();
 // comes first. A failed lookup returns the shared empty entry, whose fields are null or 0.
 constexpr int32_t SYMBOL_TABLE_SIZE = 101;
 struct symbol_entry {
-    symbol_entry *prev;
     symbol_entry *next;
     char *name;
     char *text_value;
@@ -140,8 +105,8 @@ bool start_condition_name_is_reserved(const char *name);
 
 // Start conditions, numbered from 1 ("INITIAL"); slot 0 unused. sc_start gathers a condition's
 // rules without '^', sc_bol_start those with '^'. sc_name is the declared name and
-// sc_has_eof_rule 1 once a <<EOF>> rule covers the condition. active_sc_list (the parser's list of the
-// conditions named in a rule prefix) is allocated and grown with these, by 40.
+// sc_has_eof_rule 1 once a <<EOF>> rule covers the condition. active_sc_list (the parser's list of
+// the conditions named in a rule prefix) is allocated and grown with these, by 40.
 constexpr int32_t SC_CAPACITY_STEP = 40;
 extern int32_t sc_count, sc_capacity;
 extern int32_t *sc_start, *sc_bol_start, *sc_exclusive, *sc_has_eof_rule, *active_sc_list;

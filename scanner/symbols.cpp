@@ -29,7 +29,7 @@ const char **sc_name;
 namespace {
 
 // What every failed lookup returns, so that callers read null or 0 without a test of their own.
-constexpr symbol_entry EMPTY_SYMBOL_ENTRY{nullptr, nullptr, nullptr, nullptr, 0};
+constexpr symbol_entry EMPTY_SYMBOL_ENTRY{nullptr, nullptr, nullptr, 0};
 
 void grow_sc_store() {
     sc_capacity += SC_CAPACITY_STEP;
@@ -62,9 +62,6 @@ int32_t symbol_add(char *name, char *text_value, int32_t int_value, symbol_entry
     if (entry == nullptr)
         internal_error("symbol table memory allocation failed");
     entry->next = table[bucket];
-    if (entry->next != nullptr)
-        entry->next->prev = entry;
-    entry->prev = nullptr;
     entry->name = name;
     entry->text_value = text_value;
     entry->int_value = int_value;

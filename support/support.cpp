@@ -1,5 +1,5 @@
-// Support services: allocation with checked sizes, string copies, lower-casing, the exchange sort
-// of small integer sets, and the diagnostic routines. Every fatal path ends in terminate_run.
+// Support services: allocation with checked sizes, string copies, lower-casing and the diagnostic
+// routines. Every fatal path ends in terminate_run.
 #include "support/support.h"
 
 #include <cstdarg>
@@ -63,18 +63,6 @@ char *copy_string(const char *text) {
 
 int32_t lowercase(int32_t ch) {
     return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch;
-}
-
-// The sets are small and nearly sorted, and the order of equal elements must never change, so a
-// plain exchange sort is enough.
-void sort_int_array(int32_t *array, int32_t n) {
-    for (int32_t m = n; m >= 2; --m)
-        for (int32_t j = 1; j < m; ++j)
-            if (array[j + 1] < array[j]) {
-                int32_t held = array[j];
-                array[j] = array[j + 1];
-                array[j + 1] = held;
-            }
 }
 
 void fatal_error(const char *message) {

@@ -1,7 +1,7 @@
-// Support services: dynamic arrays, string copies, lower-casing, a small integer sort, and the
-// six diagnostic routines through which every other subsystem reports. Keeps no state of its
-// own; a fatal report ends the run through terminate_run (declared in run_state.h, defined by
-// the driver).
+// Support services: dynamic arrays, string copies, lower-casing, the C type ranges of the
+// generated tables, and the five diagnostic routines through which every other subsystem reports.
+// Keeps no state of its own; a fatal report ends the run through terminate_run (declared in
+// run_state.h, defined by the driver).
 #pragma once
 
 #include <cstddef>
@@ -34,9 +34,6 @@ template <typename T> void resize_typed(T *&array, int64_t count) {
 
 char *copy_string(const char *text);
 int32_t lowercase(int32_t ch);
-
-// Sorts array[1..n] ascending in place (index 0 untouched); equal elements keep their order.
-void sort_int_array(int32_t *array, int32_t n);
 
 [[noreturn]] void fatal_error(const char *message);
 [[noreturn]] void fatal_error_int(const char *format, int32_t value);

@@ -13,6 +13,7 @@
 #include "classes/classes.h"
 #include "driver/driver.h"
 #include "grammar/grammar.h"
+#include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 #include "tests/common/test_support.h"
 

@@ -10,6 +10,7 @@
 
 #include "classes/classes.h"
 #include "driver/driver.h"
+#include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 #include "tests/common/test_support.h"
 

@@ -7,6 +7,7 @@
 
 #include "driver/driver.h"
 #include "grammar/grammar.h"
+#include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 
 namespace {

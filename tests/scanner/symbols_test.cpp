@@ -50,10 +50,8 @@ TEST_F(SymbolTables, TwoNamesInOneBucketAreBothFoundNewestFirst) {
     symbol_entry *head = definition_table[0];
     ASSERT_NE(head, nullptr);
     EXPECT_STREQ(head->name, "bk");
-    EXPECT_EQ(head->prev, nullptr);
     ASSERT_NE(head->next, nullptr);
     EXPECT_STREQ(head->next->name, "am");
-    EXPECT_EQ(head->next->prev, head);
     EXPECT_EQ(head->next->next, nullptr);
 }
 

@@ -1,4 +1,4 @@
-// Support services: the exchange sort's order, lower-casing, growth that keeps contents, and the
+// Support services: lower-casing, growth that keeps contents, and the
 // exact text and status of every diagnostic routine.
 #include <gtest/gtest.h>
 
@@ -10,24 +10,6 @@
 #include "support/support.h"
 
 namespace {
-
-TEST(SortIntArray, SortsFromIndexOneAndLeavesIndexZero) {
-    int32_t values[] = {99, 5, -3, 5, 0};
-    sort_int_array(values, 4);
-    EXPECT_EQ(values[0], 99);
-    EXPECT_EQ(values[1], -3);
-    EXPECT_EQ(values[2], 0);
-    EXPECT_EQ(values[3], 5);
-    EXPECT_EQ(values[4], 5);
-}
-
-TEST(SortIntArray, ZeroOrOneElementIsUntouched) {
-    int32_t values[] = {7, 3};
-    sort_int_array(values, 0);
-    sort_int_array(values, 1);
-    EXPECT_EQ(values[0], 7);
-    EXPECT_EQ(values[1], 3);
-}
 
 TEST(Lowercase, OnlyUpperCaseLettersChange) {
     struct Case {

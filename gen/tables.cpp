@@ -6,6 +6,7 @@
 // Owns template_uses and empty_table_entries. Under -T it lists the accepting sets and the class
 // maps on standard error.
 // Entry points: write_compressed_tables, write_class_table, write_full_speed_tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -292,28 +293,46 @@ void write_full_speed_tables() {
     int32_t pseudo_base = cells + 2;
 
     // Every state's two reserved cells, its accepting entry at base - 1 and its class-0 entry
-    // at its base, are written from the state, not from the store: reserved_cell holds
-    // CLASS_ZERO_CELL or ACCEPTING_CELL for them, and accepting_entry the number written for an
-    // accepting entry (-2 for state 0 and the start states). A later state wins a shared cell.
-    std::vector<int32_t> reserved_cell(static_cast<size_t>(cells) + 1, 0);
-    std::vector<int32_t> accepting_entry(static_cast<size_t>(cells) + 1, 0);
+    // at its base, are written from the state, not from the store. The list holds them sorted
+    // by cell, in the order they are made within a cell, so that a later one wins as if each had
+    // been written into the store: a kind (CLASS_ZERO_CELL or ACCEPTING_CELL) and the number
+    // written for an accepting entry, -2 for state 0 and the start states (an entry of kind 0
+    // only sets that number). The list is small beside the store: three entries per state.
+    struct reserved_entry {
+        int32_t cell, order, kind, value;
+    };
+    std::vector<reserved_entry> reserved;
+    reserved.reserve(3 * (static_cast<size_t>(states) + 1));
     for (int32_t i = 0; i <= states; ++i) {
-        auto b = static_cast<size_t>(base[i]);
-        reserved_cell[b] = CLASS_ZERO_CELL;
-        reserved_cell[b - 1] = ACCEPTING_CELL;
-        accepting_entry[b - 1] = i == 0 ? 0 : dfa_accepting[i];
+        int32_t order = static_cast<int32_t>(reserved.size());
+        reserved.push_back({base[i], order, CLASS_ZERO_CELL, 0});
+        reserved.push_back({base[i] - 1, order + 1, ACCEPTING_CELL, i == 0 ? 0 : dfa_accepting[i]});
     }
     for (int32_t i = 0; i <= 2 * sc_count && i <= states; ++i)
-        accepting_entry[static_cast<size_t>(base[i]) - 1] = START_STATE_MARK;
+        reserved.push_back(
+            {base[i] - 1, static_cast<int32_t>(reserved.size()), 0, START_STATE_MARK});
+    std::sort(reserved.begin(), reserved.end(),
+              [](const reserved_entry &x, const reserved_entry &y) {
+                  return x.cell != y.cell ? x.cell < y.cell : x.order < y.order;
+              });
 
     data_line_count = data_line_items = 0;
+    size_t next = 0;
     for (int32_t p = 0; p <= cells; ++p) {
-        int32_t reserved = reserved_cell[static_cast<size_t>(p)];
+        int32_t kind = 0, value = 0;
+        for (; next < reserved.size() && reserved[next].cell <= p; ++next) {
+            if (reserved[next].cell < p)
+                continue;
+            if (reserved[next].kind != 0)
+                kind = reserved[next].kind;
+            if (reserved[next].kind != CLASS_ZERO_CELL)
+                value = reserved[next].value;
+        }
         int32_t c = chk[p];
-        if (reserved == CLASS_ZERO_CELL)
+        if (kind == CLASS_ZERO_CELL)
             write_transition_pair(0, pseudo_base - p);
-        else if (reserved == ACCEPTING_CELL)
-            write_transition_pair(0, accepting_entry[static_cast<size_t>(p)]);
+        else if (kind == ACCEPTING_CELL)
+            write_transition_pair(0, value);
         else if (c <= 0 || c > classes)
             write_transition_pair(0, 0);
         else

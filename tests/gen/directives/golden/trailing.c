@@ -297,10 +297,36 @@ static void yy_fatal_error(const char *yy_msg)
 static long yy_read_line(char *yy_buf, long yy_max_size)
 {
     long yy_count = 0;
-    int yy_ch = 0;
-    while (yy_count < yy_max_size && yy_ch != '\n' && (yy_ch = getc(yyin)) != EOF)
+    int yy_ch;
+    /* fgets reads a line much faster than getc a character at a time, but does not say how
+     * many bytes it read, and the line may hold NULs. The piece is filled with 1s first: the
+     * first newline in it is then the line's end, and without one, the last NUL ends the text. */
+    while (yy_max_size - yy_count >= 2) {
+        char *yy_piece = yy_buf + yy_count;
+        int yy_room = yy_max_size - yy_count < 256 ? (int) (yy_max_size - yy_count) : 256;
+        char *yy_end;
+        memset(yy_piece, 1, (size_t) yy_room);
+        if (!fgets(yy_piece, yy_room, yyin)) {
+            if (ferror(yyin))
+                YY_FATAL_ERROR("input in qarn scanner failed");
+            return yy_count;
+        }
+        yy_end = (char *) memchr(yy_piece, '\n', (size_t) yy_room);
+        if (yy_end)
+            return yy_count + (yy_end - yy_piece) + 1;
+        if (yy_piece[yy_room - 1] != '\0') {
+            /* The input ended inside the piece. */
+            yy_end = yy_piece + yy_room - 1;
+            while (*yy_end != '\0')
+                --yy_end;
+            return yy_count + (yy_end - yy_piece);
+        }
+        yy_count += yy_room - 1; /* the piece is full and the line goes on */
+    }
+    /* Room for one byte is left (fgets needs two). */
+    if (yy_count < yy_max_size && (yy_ch = getc(yyin)) != EOF)
         yy_buf[yy_count++] = (char) yy_ch;
-    if (yy_ch == EOF && ferror(yyin))
+    else if (ferror(yyin))
         YY_FATAL_ERROR("input in qarn scanner failed");
     return yy_count;
 }

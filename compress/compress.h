@@ -43,6 +43,8 @@ void pack_state_row(const int32_t *row, int32_t numchars, int32_t state, int32_t
                     int32_t count);
 void push_single_transition(int32_t state, int32_t symbol, int32_t target, int32_t deflt);
 void place_single_transition(int32_t state, int32_t symbol, int32_t target, int32_t deflt);
+// Enters the rows still on the single-transition stack, the last one deferred first.
+void place_deferred_single_transitions();
 void place_jam_state();
 void grow_table();
 // Enters one cell: owner in chk (not 0), target in nxt.

@@ -5,7 +5,8 @@
 // jam_state, jam_base and peak_pairs, and a bitmap of the taken cells that lets the first-fit
 // search test 64 candidate bases at a time; writes base/def of the DFA registry (dfa/).
 // Entry points: allocate_table_store, init_compression, pack_state_row, push_single_transition,
-// place_single_transition, place_jam_state, grow_table, take_cell, place_full_speed_state.
+// place_single_transition, place_deferred_single_transitions, place_jam_state, grow_table,
+// take_cell, place_full_speed_state, reserve_full_speed_end_state.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -299,6 +300,12 @@ void place_single_transition(int32_t state, int32_t symbol, int32_t target, int3
         ++lowest_free_cell;
         make_cell(lowest_free_cell);
     }
+}
+
+void place_deferred_single_transitions() {
+    for (int32_t i = single_stack_count; i >= 1; --i)
+        place_single_transition(single_stack_state[i], single_stack_symbol[i],
+                                single_stack_target[i], single_stack_default[i]);
 }
 
 void reserve_full_speed_end_state() {

@@ -203,9 +203,7 @@ void process_state(int32_t state) {
 // deferred first, and the jam state closes the packed table.
 void finish_packed_table() {
     compress_templates();
-    for (int32_t i = single_stack_count; i >= 1; --i)
-        place_single_transition(single_stack_state[i], single_stack_symbol[i],
-                                single_stack_target[i], single_stack_default[i]);
+    place_deferred_single_transitions();
     place_jam_state();
 }
 

@@ -86,8 +86,10 @@ with tempfile.TemporaryDirectory() as work:
                     failures.append("%s: directive with %s" % (
                         what, "standard input" if stdin else "-L"))
 
-    # Compiler messages: the specification's own code is reported against rules.l and its line,
-    # the tables (char with -2 under -funsigned-char) against lexyy.c and the line holding them.
+    # Compiler messages: the specification's own code is reported against rules.l and its line;
+    # the tables (char with -2 under -funsigned-char) and the macros of the skeleton and the
+    # tables that the rules leave unused (-Wunused-macros) against lexyy.c and the line holding
+    # them. Start-condition macros stand among the section-1 code and are reported with it.
     rules = os.path.join(here, "rules.l")
     shutil.copy(rules, os.path.join(work, "rules.l"))
     rule_lines = open(rules, "rb").read().split(b"\n")
@@ -95,23 +97,30 @@ with tempfile.TemporaryDirectory() as work:
         text = run_qarn(work, form, "rules.l")
         lines = text.split(b"\n")
         done = subprocess.run(["cc", "-std=c99", "-c", "-Wall", "-Wextra", "-Wconversion",
-                               "-funsigned-char", "lexyy.c", "-o", "lexyy.o"], cwd=work,
-                              capture_output=True)
-        warnings = re.findall(rb"^([^:\n]+):(\d+):\d+: warning: ([^\n]*)", done.stderr, re.M)
+                               "-Wunused-macros", "-funsigned-char", "lexyy.c", "-o", "lexyy.o"],
+                              cwd=work, capture_output=True)
+        warnings = re.findall(rb"^([^:\n]+):(\d+):(?:\d+:)? warning: ([^\n]*)", done.stderr,
+                              re.M)
         named = set()
         for file_name, line, message in warnings:
             line = int(line)
             variable = re.search(rb"\xe2\x80\x98(unused_\w+)\xe2\x80\x99", message)
-            if (file_name == b"rules.l" and variable and line <= len(rule_lines) and
-                    variable.group(1) in rule_lines[line - 1]):
+            macro = re.match(rb'macro "(\w+)" is not used', message)
+            in_rules = rule_lines[line - 1] if file_name == b"rules.l" and line <= len(rule_lines) \
+                else None
+            in_lexyy = lines[line - 1] if file_name == b"lexyy.c" and line <= len(lines) else None
+            if variable and in_rules is not None and variable.group(1) in in_rules:
                 named.add(variable.group(1))
-            elif (file_name == b"lexyy.c" and not variable and line <= len(lines) and
-                  b"-2" in lines[line - 1]):
+            elif macro and macro.group(1) == b"INITIAL" and in_rules is not None:
+                pass
+            elif macro and in_lexyy is not None and b"#define " + macro.group(1) in in_lexyy:
+                named.add(b"macro")
+            elif not variable and not macro and in_lexyy is not None and b"-2" in in_lexyy:
                 named.add(b"table")
             else:
                 failures.append("%s: %s:%d: %s" % (form, file_name.decode(), line,
                                                    message.decode(errors="replace")))
-        expected = {b"unused_in_section_1", b"unused_in_prolog", b"unused_in_action"}
+        expected = {b"unused_in_section_1", b"unused_in_prolog", b"unused_in_action", b"macro"}
         if form != ["-F"]:
             expected.add(b"table")  # the -F tables hold no char
         if named != expected:

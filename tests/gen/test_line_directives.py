@@ -3,9 +3,11 @@
 generated file's own next line, named "lexyy.c" (the -o name, "<stdout>" with -t), so that a warning in
 skeleton or table text names lexyy.c and its true line while warnings in the specification's
 code name the rules file and its line. -L and standard input write no directive at all. The
-generated text itself keeps its order: for a few fixtures the output with -L is the golden file
-in directives/golden byte for byte, and so is the output without -L once its directives are
-dropped (rerun with --update after an intended change to the generated text)."""
+generated text itself keeps its order: for a few fixtures the output with -L, each skeleton
+section in it replaced by its number, is the golden file in directives/golden byte for byte, and
+so is the output without -L once its directives are dropped. The skeletons' own text is left out
+so that a change to a skeleton needs no new golden file; rerun with --update after an intended
+change to the text that qarn writes."""
 import os
 import re
 import shutil
@@ -59,6 +61,33 @@ def check_returns(text, own_name, what):
         last = [m.group(2) for m in DIRECTIVE.finditer(text, 0, at)][-1:]
         if last != [own_name]:
             failures.append("%s: %r is under a directive for %s" % (what, marker, last))
+
+
+def skeleton_sections(form):
+    """The sections of the skeleton that form uses, as qarn copies them: split at the lines that
+    begin with "%%", which are dropped."""
+    name = "fastskel.qrn" if {"-f", "-F"} & set(form) else "skel.qrn"
+    sections, current = [], []
+    for line in open(os.path.join(source_dir, "skeletons", name), "rb").read() \
+            .splitlines(keepends=True):
+        if line.startswith(b"%%"):
+            sections.append(b"".join(current))
+            current = []
+        else:
+            current.append(line)
+    return sections + [b"".join(current)]
+
+
+def without_skeleton(text, form):
+    """text with each skeleton section, found in order, replaced by a line naming it."""
+    out, at = [], 0
+    for number, section in enumerate(skeleton_sections(form)):
+        found = text.find(section, at) if section else -1
+        if found < 0:
+            continue
+        out += [text[at:found], b"<skeleton section %d>\n" % number]
+        at = found + len(section)
+    return b"".join(out) + text[at:]
 
 
 def without_directives(text):
@@ -135,7 +164,7 @@ with tempfile.TemporaryDirectory() as work:
     for name, form in GOLDEN:
         shutil.copy(os.path.join(fixtures, name, "rules.l"), os.path.join(work, "rules.l"))
         golden_path = os.path.join(here, "golden", "%s%s.c" % (name, "".join(form)))
-        plain = run_qarn(work, form + ["-L"], "rules.l")
+        plain = without_skeleton(run_qarn(work, form + ["-L"], "rules.l"), form)
         if update:
             os.makedirs(os.path.dirname(golden_path), exist_ok=True)
             with open(golden_path, "wb") as f:
@@ -144,7 +173,7 @@ with tempfile.TemporaryDirectory() as work:
         golden = open(golden_path, "rb").read()
         if plain != golden:
             failures.append("%s %s -L differs from its golden file" % (name, form))
-        if without_directives(run_qarn(work, form, "rules.l")) != golden:
+        if without_skeleton(without_directives(run_qarn(work, form, "rules.l")), form) != golden:
             failures.append("%s %s without its directives differs from its golden file"
                             % (name, form))
 

@@ -23,7 +23,8 @@ env = dict(os.environ, QARNPATH=os.path.dirname(qarn), ASAN_OPTIONS="detect_leak
 failures = []
 
 FORMS = [[], ["-f"], ["-F"]]
-# Fixture, table form: one golden file for each skeleton part.
+# Specification in directives/golden (copies of three end-to-end fixtures, kept apart so that a
+# change to a fixture does not move its golden file), table form: one for each skeleton.
 GOLDEN = [("trailing", []), ("startconds", ["-f"]), ("shared_actions", ["-F"])]
 DIRECTIVE = re.compile(rb'# line (\d+) "([^"]*)"')
 
@@ -162,7 +163,7 @@ with tempfile.TemporaryDirectory() as work:
 
     # The generated text in its order, against the golden files.
     for name, form in GOLDEN:
-        shutil.copy(os.path.join(fixtures, name, "rules.l"), os.path.join(work, "rules.l"))
+        shutil.copy(os.path.join(here, "golden", name + ".l"), os.path.join(work, "rules.l"))
         golden_path = os.path.join(here, "golden", "%s%s.c" % (name, "".join(form)))
         plain = without_skeleton(run_qarn(work, form + ["-L"], "rules.l"), form)
         if update:

@@ -29,6 +29,10 @@ bool action_falls_through;
 
 namespace {
 
+// Set while a class text is read again in which a [:name:] would take the closing ]: its "[:" is
+// then two characters of the class (posix_item_takes_closing_bracket).
+bool posix_items_are_text;
+
 // Section 3 is copied in blocks of this size, through the scan buffer.
 constexpr int32_t SECTION_3_BLOCK = 1023;
 
@@ -142,6 +146,25 @@ void take_definition() {
 // A bracketed class text, of any length: a class written before is delivered as its number; a
 // new one is installed under the number the parser's next class will get and read again
 // character by character.
+// Whether a [:name:] inside the class text would take the text's closing ]: "[[:alpha:]" is a
+// class of '[', ':' and some letters, as it was before POSIX classes, not an unclosed one.
+bool posix_item_takes_closing_bracket(const std::string &text) {
+    size_t last = text.size() - 1;
+    for (size_t i = 1; i < last; ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '[' && text[i + 1] == ':') {
+            size_t j = text.find_first_of(":]\n", i + 2);
+            if (j == std::string::npos || j + 1 > last || text[j] != ':' || text[j + 1] != ']')
+                continue;
+            if (j + 1 == last)
+                return true;
+            i = j + 1;
+        }
+    }
+    return false;
+}
+
 int32_t take_class_text() {
     std::string text(token_text, static_cast<size_t>(token_length));
     int32_t known = lookup_class_text(text.c_str());
@@ -151,6 +174,7 @@ int32_t take_class_text() {
         return PREVCCL;
     }
     install_class_text(text.c_str(), num_classes + 1);
+    posix_items_are_text = posix_item_takes_closing_bracket(text);
     for (size_t i = text.size() - 1; i >= 1; --i)
         push_back_char(static_cast<unsigned char>(text[i]));
     begin_condition(CLASS_START);
@@ -520,9 +544,16 @@ int32_t run_rule_action(scan_action action) {
     case PROPERTY_ESCAPE: return return_mode_escape(opt_utf8, property_escape_value);
     case POSIX_CLASS:
         begin_condition(CLASS_BODY);
+        if (posix_items_are_text) {
+            give_back(1);
+            return return_char('[');
+        }
         return return_char(posix_class_value(token_text));
     case CLASS_RANGE_DASH: give_back(1); return '-';
-    case CLASS_END: begin_condition(RULES); return ']';
+    case CLASS_END:
+        posix_items_are_text = false;
+        begin_condition(RULES);
+        return ']';
 
     // Repetition counts and {name} references that are not names.
     case REPEAT_NUMBER: return take_repeat_count();

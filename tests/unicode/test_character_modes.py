@@ -46,6 +46,8 @@ CASES = [
      [error(2, "unknown Unicode property in \\p{...}"),
       error(3, "a range in a character class mixes a byte and a character"),
       error(4, "a negated character class cannot hold a byte")]),
+    ("a [:name:] that would take the closing ] is text, as before POSIX classes",
+     b"%%\n[[:alpha:]  x;\n[x[:digit:]]  y;\n", ["-T"], ["1\t[\\[:alpha:]\n2\t[x[:digit:]]\n"]),
     ("POSIX names are checked in every mode", b"%%\n[[:alhpa:]]  x;\n[[:digit:]-z]  y;\n", [],
      [error(2, "unknown POSIX class name inside [: :]"),
       error(3, "a set cannot end a range in a character class")]),

@@ -32,6 +32,20 @@ void set_default_options() {
     syntax_error_seen = false;
     skeleton_path = nullptr;
     output_file_name = nullptr;
+    opt_reentrant = false;
+    opt_prefix = opt_header_file = nullptr;
+}
+
+// A prefix stands in names of the generated C, so it must be a C identifier's start.
+bool is_identifier(const char *text) {
+    if (*text == '\0' || (*text >= '0' && *text <= '9'))
+        return false;
+    for (const char *p = text; *p != '\0'; ++p) {
+        bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
+        if (!letter && !(*p >= '0' && *p <= '9') && *p != '_')
+            return false;
+    }
+    return true;
 }
 
 // The letters of one -c argument after the "c". The first -c of a command line starts from no
@@ -101,6 +115,14 @@ void take_option_letters(const char *argument, bool &c_seen) {
             return;
         case 'o': output_file_name = file_name_value(argument, p); return;
         case 'g': graph_file_name = file_name_value(argument, p); return;
+        case 'H': opt_header_file = file_name_value(argument, p); return;
+        case 'P':
+            if (p != argument + 1)
+                fatal_error("-P flag must be given separately");
+            if (!is_identifier(p + 1))
+                fatal_error("-P flag needs a prefix that can begin a C name");
+            opt_prefix = p + 1;
+            return;
         case 'c':
             if (p != argument + 1)
                 fatal_error("-c flag must be given separately");

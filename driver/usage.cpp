@@ -28,6 +28,8 @@ constexpr const char *USAGE_TEXT =
     "  -t          write the scanner to standard output\n"
     "  -o<file>    write the scanner to file instead of lexyy.c\n"
     "  -L          no # line directives\n"
+    "  -P<prefix>  the scanner's external names begin with prefix instead of yy\n"
+    "  -H<file>    also write a header with the scanner's declarations to file\n"
     "  -S<path>    skeleton file to use\n"
     "  -v          table statistics on standard error\n"
     "  -w          no warnings about the specification\n"

@@ -108,6 +108,7 @@ void write_prolog() {
     for (const prolog_flag &flag : flags)
         if (flag.set)
             output_text(flag.line);
+    write_interface_prolog();
 }
 
 } // namespace
@@ -175,4 +176,5 @@ void assemble_scanner() {
 
     write_line_directive(scanner_output);
     scan_token(); // copies section 3
+    write_header_file();
 }

@@ -119,7 +119,8 @@ void write_default_rule_action() {
 }
 
 void write_full_table_header(int32_t classes) {
-    output_format("static short int %c[][%d] =\n    {\n", 'n', static_cast<int>(classes + 1));
+    output_format("static %sshort int %s[][%d] =\n    {\n", table_const(), table_name('n').c_str(),
+                  static_cast<int>(classes + 1));
     for (int32_t i = 0; i <= classes; ++i)
         write_table_number(0);
     end_full_table_row();

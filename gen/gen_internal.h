@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/support.h"
@@ -51,3 +52,11 @@ void write_class_table();
 void write_full_speed_tables();
 void copy_skeleton_section();
 void copy_action_section();
+
+// The external interface (interface.cpp): under -P the renaming of the yy names and under -P or
+// -R the tables' own names, in the prolog; a table's name from its letter, and "const " for the
+// tables that have their own names; the -H header, written once the start conditions are known.
+void write_interface_prolog();
+std::string table_name(char letter);
+const char *table_const();
+void write_header_file();

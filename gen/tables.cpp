@@ -66,12 +66,13 @@ ElementType fit_table_type(ElementType chosen, const int32_t *values, int32_t fr
 
 // The header supplies element 0 itself, so size counts it.
 void write_table_header(ElementType type, char letter, int32_t size) {
-    const char *format = "static short int %c[%d] =\n    {   0,\n";
+    const char *element = "short int";
     if (type == ElementType::Long)
-        format = "static long int %c[%d] =\n    {   0,\n";
+        element = "long int";
     else if (type == ElementType::Char)
-        format = "static char %c[%d] =\n    {   0,\n";
-    output_format(format, letter, static_cast<int>(size));
+        element = "char";
+    output_format("static %s%s %s[%d] =\n    {   0,\n", table_const(), element,
+                  table_name(letter).c_str(), static_cast<int>(size));
 }
 
 // A table of values[1..count], in the type the table's rule gives it or wider.
@@ -285,7 +286,7 @@ void write_full_speed_tables() {
     int32_t states = dfa_count, cells = highest_used_cell, classes = num_equiv_classes;
     // At least the E + 3 entries written below, also with a single equivalence class.
     int32_t size = cells + classes + 1 > cells + 3 ? cells + classes + 1 : cells + 3;
-    output_format("static struct yy_trans_info yy_transition[%d] =\n    {\n",
+    output_format("static %sstruct yy_trans_info yy_transition[%d] =\n    {\n", table_const(),
                   static_cast<int>(size));
 
     // The end-of-buffer pseudo-state, reached from every state's class-0 entry, has its base
@@ -346,8 +347,9 @@ void write_full_speed_tables() {
     // that may follow must start on a fresh line of numbers, not with a stray comma.
     data_line_count = data_line_items = 0;
 
-    output_format("static struct yy_trans_info *yy_state_ptr[%d] =\n    {\n",
-                  static_cast<int>(2 * sc_count + 1));
+    const char *constant = table_const();
+    output_format("static %sstruct yy_trans_info *%syy_state_ptr[%d] =\n    {\n", constant,
+                  constant, static_cast<int>(2 * sc_count + 1));
     for (int32_t i = 0; i <= 2 * sc_count; ++i)
         output_format("    &yy_transition[%d],\n", static_cast<int>(base[i]));
     output_format("    };\n");

@@ -26,6 +26,9 @@ extern bool opt_utf8;            // -U: patterns are UTF-8 (sets opt_eight_bit t
 extern bool opt_no_warnings;     // -w: no warnings on standard error
 extern bool opt_backing_up_report; // -b: the backing-up report on standard error
 extern const char *graph_file_name; // -g<file>: the DFA as a dot graph in file; null without -g
+extern bool opt_reentrant;       // -R: all scanner state in a yyscan_t object
+extern const char *opt_prefix;   // -P: the scanner's names begin with it instead of "yy"; or null
+extern const char *opt_header_file; // -H: the header file to write, or null
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
 // CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has

@@ -90,6 +90,15 @@ TEST(CommandLine, SharedLettersAndDefaults) {
     EXPECT_EQ(std::string(start_time).size(), 24u);
 }
 
+TEST(CommandLine, PrefixAndHeaderTakeTheRestOfTheirArgument) {
+    run_command_line({"-t", "-Pcalc_", "-Hdir/calc.h"});
+    EXPECT_STREQ(opt_prefix, "calc_");
+    EXPECT_STREQ(opt_header_file, "dir/calc.h");
+    run_command_line({"-t"});
+    EXPECT_EQ(opt_prefix, nullptr);
+    EXPECT_EQ(opt_header_file, nullptr);
+}
+
 TEST(CommandLine, EquivalenceListsFollowTheClassOption) {
     run_command_line({"-t"});
     EXPECT_EQ(equiv_next[1], 2);
@@ -127,6 +136,12 @@ TEST_F(CommandLineDeathTest, BadCommandLinesStopWithTheirMessage) {
         {{"-t", "-dc"}, "-c flag must be given separately"},
         {{"-dogen.c"}, "-o flag must be given separately"},
         {{"-o", "in.l"}, "-o flag needs a file name"},
+        {{"-t", "-dPzz"}, "-P flag must be given separately"},
+        {{"-t", "-P"}, "-P flag needs a prefix that can begin a C name"},
+        {{"-t", "-P9x"}, "-P flag needs a prefix that can begin a C name"},
+        {{"-t", "-Pa-b"}, "-P flag needs a prefix that can begin a C name"},
+        {{"-t", "-dHx.h"}, "-H flag must be given separately"},
+        {{"-t", "-H"}, "-H flag needs a file name"},
         {{"-t", "-cex"}, "unknown -c option x"},
         {{"-t", "-cQ"}, "unknown -c option Q"},
         {{"-t", "-F", "-cm"}, "full table and -cm don't make sense together"},

@@ -1,7 +1,8 @@
 """End-to-end scanners: every fixture folder (rules.l, input, expected) is generated in every table
 form, compiled as C99 and checked as C++ (and as C99 by clang where it is installed) with warnings
 as errors, pedantic, shadowing and conversion warnings included, run on its input and compared
-with its expected output, so that all forms agree with each other and with the fixture.
+with its expected output, so that all forms agree with each other and with the fixture; two of
+the forms run once more with a name prefix.
 
 Optional files in a fixture folder: "flags" (extra qarn options on one line; -r and -I limit the
 fixture to the compressed forms), "expected_stderr" and "expected_status" (the scanner's standard
@@ -35,12 +36,16 @@ CLANG = shutil.which("clang")
 
 
 def forms_for(flags):
-    """The table forms a fixture runs in: -r and -I need the compressed tables."""
+    """The table forms a fixture runs in: -r and -I need the compressed tables. The first and the
+    last form run once more with a prefix (-P), under which the fixture's yy names must work
+    as before."""
     if "-r" in flags.split():
-        return ["-r" + (" " + f if f else "") for f in COMPRESSED_FORMS]
-    if "-I" in flags.split():
-        return COMPRESSED_FORMS
-    return COMPRESSED_FORMS + FULL_FORMS
+        forms = ["-r" + (" " + f if f else "") for f in COMPRESSED_FORMS]
+    elif "-I" in flags.split():
+        forms = COMPRESSED_FORMS
+    else:
+        forms = COMPRESSED_FORMS + FULL_FORMS
+    return forms + [(f + " -Pzz").strip() for f in (forms[0], forms[-1])]
 
 
 def read(path, mode="rb", default=b""):

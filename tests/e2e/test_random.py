@@ -2,7 +2,7 @@
 (characters, classes, negated classes, '.', quoted strings, alternation, grouping, *, +, ? and
 counted repetitions, some anchored with '^' or '$', some limited to inclusive or exclusive start
 conditions, some actions beginning a start condition) is generated in every table form (and with
--i in four of them) and run on random inputs; its tokens must be exactly those of the reference:
+-i in four of them, and with a name prefix in two) and run on random inputs; its tokens must be exactly those of the reference:
 at each position the longest prefix that some rule of the active start condition matches, the
 earliest rule on equal length, and a byte that no rule matches echoed on its own. The inputs mix
 the rules' letters, in both cases, with NUL and bytes 128 to 255, which no rule can match.
@@ -23,7 +23,7 @@ from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
 
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r", "-i", "-i -c", "-i -f",
-         "-i -cFe"]
+         "-i -cFe", "-Pqq", "-Pqq -F"]
 CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 24
 INPUTS_PER_SET = 4

@@ -1,0 +1,219 @@
+// The scanner's external interface as qarn writes it: the list of external names (one line each),
+// the renaming of those names under -P, the tables' own names under -P and -R, and the header
+// file of -H. Reads the option flags (driver/) and the start-condition table (scanner/); owns no
+// store. Entry points: write_interface_prolog, table_name, table_const, write_header_file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "support/run_state.h"
+#include "gen/gen.h"
+#include "gen/gen_internal.h"
+#include "scanner/scanner.h"
+#include "support/support.h"
+
+namespace {
+
+// One external name of the scanner, beginning with "yy" (input alone does not), with what the
+// header of -H declares for it in the plain and in the reentrant scanner (%s where the name
+// goes). An empty declaration: the name exists but only the scanner's own file uses it. Null:
+// the name does not exist in that form of scanner (the plain scanner's variables live in the
+// scanner object under -R, and the object's routines exist only there).
+struct external_name {
+    const char *name;
+    const char *plain;
+    const char *reentrant;
+};
+
+constexpr external_name EXTERNAL_NAMES[] = {
+    {"yytext", "extern char *%s;", nullptr},
+    {"yyleng", "extern int %s;", nullptr},
+    {"yyin", "extern FILE *%s;", nullptr},
+    {"yyout", "extern FILE *%s;", nullptr},
+    {"yylex", "int %s(void);", "int %s(yyscan_t yyscanner);"},
+    {"yywrap", "int %s(void);", "int %s(yyscan_t yyscanner);"},
+    {"yyrestart", "void %s(FILE *yy_input_file);",
+     "void %s(FILE *yy_input_file, yyscan_t yyscanner);"},
+    {"yylineno", "extern int %s;", nullptr},
+    {"yy_create_buffer", "YY_BUFFER_STATE %s(FILE *yy_file, int yy_size);",
+     "YY_BUFFER_STATE %s(FILE *yy_file, int yy_size, yyscan_t yyscanner);"},
+    {"yy_switch_to_buffer", "void %s(YY_BUFFER_STATE yy_new_buffer);",
+     "void %s(YY_BUFFER_STATE yy_new_buffer, yyscan_t yyscanner);"},
+    {"yy_delete_buffer", "void %s(YY_BUFFER_STATE yy_buffer);",
+     "void %s(YY_BUFFER_STATE yy_buffer, yyscan_t yyscanner);"},
+    {"yy_flush_buffer", "void %s(YY_BUFFER_STATE yy_buffer);",
+     "void %s(YY_BUFFER_STATE yy_buffer, yyscan_t yyscanner);"},
+    {"yypush_buffer_state", "void %s(YY_BUFFER_STATE yy_new_buffer);",
+     "void %s(YY_BUFFER_STATE yy_new_buffer, yyscan_t yyscanner);"},
+    {"yypop_buffer_state", "void %s(void);", "void %s(yyscan_t yyscanner);"},
+    {"yy_scan_string", "YY_BUFFER_STATE %s(const char *yy_str);",
+     "YY_BUFFER_STATE %s(const char *yy_str, yyscan_t yyscanner);"},
+    {"yy_scan_bytes", "YY_BUFFER_STATE %s(const char *yy_bytes, int yy_len);",
+     "YY_BUFFER_STATE %s(const char *yy_bytes, int yy_len, yyscan_t yyscanner);"},
+    {"yy_scan_buffer", "YY_BUFFER_STATE %s(char *yy_base, size_t yy_size);",
+     "YY_BUFFER_STATE %s(char *yy_base, size_t yy_size, yyscan_t yyscanner);"},
+    {"yylex_destroy", "int %s(void);", "int %s(yyscan_t yyscanner);"},
+    {"yy_push_state", "void %s(int yy_new_state);",
+     "void %s(int yy_new_state, yyscan_t yyscanner);"},
+    {"yy_pop_state", "void %s(void);", "void %s(yyscan_t yyscanner);"},
+    {"yy_top_state", "int %s(void);", "int %s(yyscan_t yyscanner);"},
+    {"yyunput", "", ""},
+    {"input", "", nullptr},
+};
+
+// The entry's declaration in this run's form of scanner.
+const char *declaration_of(const external_name &entry) {
+    return opt_reentrant ? entry.reentrant : entry.plain;
+}
+
+// The name as the generated C links it: the prefix in place of "yy" (before a name without
+// "yy", such as input).
+std::string prefixed_name(const char *name) {
+    if (opt_prefix == nullptr)
+        return name;
+    bool has_yy = std::strncmp(name, "yy", 2) == 0;
+    return std::string(opt_prefix) + (has_yy ? name + 2 : name);
+}
+
+// The tables by what they hold, as the skeletons name them, and the letter of each.
+struct table_role {
+    const char *macro;
+    char letter;
+};
+
+constexpr table_role TABLE_ROLES[] = {
+    {"YY_ACCEPT", 'l'}, {"YY_ACCLIST", 'a'}, {"YY_EC_TABLE", 'e'}, {"YY_META", 'm'},
+    {"YY_BASE", 'b'},   {"YY_DEF", 'd'},     {"YY_NXT", 'n'},      {"YY_CHK", 'c'},
+};
+
+bool tables_have_own_names() {
+    return opt_prefix != nullptr || opt_reentrant;
+}
+
+// The renaming macros, one line each: user code keeps writing the yy names. In the header each is defined only
+// when no other scanner's header has taken the yy name first, so that one file can include the
+// headers of two scanners.
+std::string renaming_text(bool guarded) {
+    std::string text;
+    for (const external_name &entry : EXTERNAL_NAMES) {
+        const char *declaration = declaration_of(entry);
+        if (declaration == nullptr || (guarded && *declaration == '\0'))
+            continue;
+        std::string line = "#define " + std::string(entry.name) + " " + prefixed_name(entry.name);
+        if (guarded)
+            line = "#ifndef " + std::string(entry.name) + "\n" + line + "\n#endif";
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The header's guard: the file name in upper case, other characters as underscores.
+std::string header_guard() {
+    const char *base = std::strrchr(opt_header_file, '/');
+    base = base != nullptr ? base + 1 : opt_header_file;
+    std::string guard = "QARN_";
+    for (const char *p = base; *p != '\0'; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        bool word = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        guard += word ? static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch) : '_';
+    }
+    return guard;
+}
+
+// The start conditions as the constants BEGIN takes, in the order they were declared.
+void write_start_conditions(FILE *stream) {
+    for (int32_t number = 1; number <= sc_count; ++number)
+        for (const symbol_entry *bucket : sc_table)
+            for (const symbol_entry *entry = bucket; entry != nullptr; entry = entry->next)
+                if (entry->int_value == number)
+                    std::fprintf(stream, "#define %s %d\n", entry->name,
+                                 static_cast<int>(2 * (number - 1)));
+}
+
+constexpr const char *HEADER_TYPES =
+    "#include <stdio.h>\n"
+    "\n"
+    "#ifdef __cplusplus\n"
+    "extern \"C\" {\n"
+    "#endif\n"
+    "\n"
+    "/* One input of the scanner, a file or text in memory. */\n"
+    "#ifndef YY_TYPEDEF_YY_BUFFER_STATE\n"
+    "#define YY_TYPEDEF_YY_BUFFER_STATE\n"
+    "typedef struct yy_buffer_state *YY_BUFFER_STATE;\n"
+    "#endif\n";
+
+constexpr const char *HEADER_REENTRANT_TYPES =
+    "\n"
+    "/* The scanner object that every routine takes, and the user data it carries. */\n"
+    "#ifndef YY_TYPEDEF_YY_SCANNER_T\n"
+    "#define YY_TYPEDEF_YY_SCANNER_T\n"
+    "typedef void *yyscan_t;\n"
+    "#endif\n"
+    "#ifndef YY_EXTRA_TYPE\n"
+    "#define YY_EXTRA_TYPE void *\n"
+    "#endif\n";
+
+} // namespace
+
+void write_interface_prolog() {
+    if (opt_header_file != nullptr)
+        output_text("#define QARN_C_LINKAGE\n");
+    if (opt_reentrant)
+        output_text("#define QARN_REENTRANT\n");
+    if (opt_prefix != nullptr)
+        output_text(renaming_text(false).c_str());
+    if (!tables_have_own_names())
+        return;
+    for (const table_role &role : TABLE_ROLES)
+        output_format("#define %s %s\n", role.macro, table_name(role.letter).c_str());
+}
+
+std::string table_name(char letter) {
+    std::string name(1, letter);
+    if (opt_prefix != nullptr)
+        return opt_prefix + name;
+    return opt_reentrant ? "yy_" + name : name;
+}
+
+const char *table_const() {
+    return tables_have_own_names() ? "const " : "";
+}
+
+void write_header_file() {
+    if (opt_header_file == nullptr)
+        return;
+    FILE *stream = std::fopen(opt_header_file, "w");
+    if (stream == nullptr)
+        fatal_error_str("could not create %s", opt_header_file);
+    std::string guard = header_guard();
+    std::fprintf(stream,
+                 "/* Declarations of the scanner that qarn wrote into %s, for the other files of\n"
+                 " * the program. Generated by qarn: edit the specification instead. */\n",
+                 output_file_name);
+    std::fprintf(stream, "#ifndef %s\n#define %s\n\n", guard.c_str(), guard.c_str());
+    std::fputs(HEADER_TYPES, stream);
+    if (opt_reentrant)
+        std::fputs(HEADER_REENTRANT_TYPES, stream);
+
+    std::fputs("\n/* The scanner's routines and variables. */\n", stream);
+    for (const external_name &entry : EXTERNAL_NAMES) {
+        const char *declaration = declaration_of(entry);
+        if (declaration != nullptr && *declaration != '\0') {
+            std::string text = declaration;
+            text.replace(text.find("%s"), 2, prefixed_name(entry.name));
+            std::fprintf(stream, "%s\n", text.c_str());
+        }
+    }
+    if (opt_prefix != nullptr) {
+        std::fputs("\n/* The same under the yy names, unless another scanner's header has them. */\n",
+                   stream);
+        std::fputs(renaming_text(true).c_str(), stream);
+    }
+    std::fputs("\n/* The start conditions, for BEGIN and yy_push_state. */\n", stream);
+    write_start_conditions(stream);
+    std::fputs("\n#ifdef __cplusplus\n}\n#endif\n", stream);
+    std::fprintf(stream, "\n#endif /* %s */\n", guard.c_str());
+    if (std::fclose(stream) != 0)
+        fatal_error_str("could not write %s", opt_header_file);
+}

@@ -94,6 +94,7 @@ void take_option_letters(const char *argument, bool &c_seen) {
         case '8': opt_eight_bit = true; break;
         case 'U': opt_utf8 = opt_eight_bit = true; break;
         case 'I': opt_interactive = true; break;
+        case 'R': opt_reentrant = true; break;
         case 'L': opt_line_directives = false; break;
         case 'T': opt_trace = true; break;
         case 'd': opt_debug = true; break;

@@ -30,6 +30,7 @@ constexpr const char *USAGE_TEXT =
     "  -L          no # line directives\n"
     "  -P<prefix>  the scanner's external names begin with prefix instead of yy\n"
     "  -H<file>    also write a header with the scanner's declarations to file\n"
+    "  -R          reentrant scanner: all its state in a yyscan_t object\n"
     "  -S<path>    skeleton file to use\n"
     "  -v          table statistics on standard error\n"
     "  -w          no warnings about the specification\n"

@@ -59,6 +59,19 @@ constexpr external_name EXTERNAL_NAMES[] = {
     {"yy_top_state", "int %s(void);", "int %s(yyscan_t yyscanner);"},
     {"yyunput", "", ""},
     {"input", "", nullptr},
+    {"yyinput", nullptr, ""},
+    {"yylex_init", nullptr, "int %s(yyscan_t *yy_scanner_p);"},
+    {"yylex_init_extra", nullptr, "int %s(YY_EXTRA_TYPE yy_user_extra, yyscan_t *yy_scanner_p);"},
+    {"yyget_text", nullptr, "char *%s(yyscan_t yyscanner);"},
+    {"yyget_leng", nullptr, "int %s(yyscan_t yyscanner);"},
+    {"yyget_in", nullptr, "FILE *%s(yyscan_t yyscanner);"},
+    {"yyset_in", nullptr, "void %s(FILE *yy_file, yyscan_t yyscanner);"},
+    {"yyget_out", nullptr, "FILE *%s(yyscan_t yyscanner);"},
+    {"yyset_out", nullptr, "void %s(FILE *yy_file, yyscan_t yyscanner);"},
+    {"yyget_extra", nullptr, "YY_EXTRA_TYPE %s(yyscan_t yyscanner);"},
+    {"yyset_extra", nullptr, "void %s(YY_EXTRA_TYPE yy_user_extra, yyscan_t yyscanner);"},
+    {"yyget_lineno", nullptr, "int %s(yyscan_t yyscanner);"},
+    {"yyset_lineno", nullptr, "void %s(int yy_line, yyscan_t yyscanner);"},
 };
 
 // The entry's declaration in this run's form of scanner.

@@ -90,11 +90,13 @@ TEST(CommandLine, SharedLettersAndDefaults) {
     EXPECT_EQ(std::string(start_time).size(), 24u);
 }
 
-TEST(CommandLine, PrefixAndHeaderTakeTheRestOfTheirArgument) {
+TEST(CommandLine, PrefixHeaderAndReentrantOptions) {
     run_command_line({"-t", "-Pcalc_", "-Hdir/calc.h"});
     EXPECT_STREQ(opt_prefix, "calc_");
     EXPECT_STREQ(opt_header_file, "dir/calc.h");
-    run_command_line({"-t"});
+    EXPECT_FALSE(opt_reentrant);
+    run_command_line({"-tR"});
+    EXPECT_TRUE(opt_reentrant);
     EXPECT_EQ(opt_prefix, nullptr);
     EXPECT_EQ(opt_header_file, nullptr);
 }

@@ -2,9 +2,10 @@
 (characters, classes, negated classes, '.', quoted strings, alternation, grouping, *, +, ? and
 counted repetitions, some anchored with '^' or '$', some limited to inclusive or exclusive start
 conditions, some actions beginning a start condition) is generated in every table form (and with
--i in four of them, and with a name prefix in two) and run on random inputs; its tokens must be exactly those of the reference:
-at each position the longest prefix that some rule of the active start condition matches, the
-earliest rule on equal length, and a byte that no rule matches echoed on its own. The inputs mix
+-i in four of them, with a name prefix in two, and reentrant in two) and run on random inputs;
+its tokens must be exactly those of the reference: at each position the longest prefix that
+some rule of the active start condition matches, the earliest rule on equal length, and a byte
+that no rule matches echoed on its own. The inputs mix
 the rules' letters, in both cases, with NUL and bytes 128 to 255, which no rule can match.
 
 With the sanitize argument 1 the scanners are built under AddressSanitizer and
@@ -23,7 +24,7 @@ from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
 
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r", "-i", "-i -c", "-i -f",
-         "-i -cFe", "-Pqq", "-Pqq -F"]
+         "-i -cFe", "-Pqq", "-Pqq -F", "-R", "-R -cFe"]
 CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 24
 INPUTS_PER_SET = 4
@@ -180,7 +181,7 @@ def gen_rule_set(rng):
     return [Rule(rng) for _ in range(rng.randint(1, 5))], exclusive
 
 
-def spec_text(rule_set):
+def spec_text(rule_set, reentrant=False):
     rules, exclusive = rule_set
     lines = [("%x " if exclusive[c] else "%s ") + c for c in CONDITIONS[1:]] + ["%%"]
     for number, rule in enumerate(rules, 1):
@@ -188,8 +189,14 @@ def spec_text(rule_set):
         pattern = prefix + ("^" if rule.bol else "") + rule.text + ("$" if rule.eol else "")
         begin = f" BEGIN({rule.begin});" if rule.begin else ""
         lines.append(f'{pattern}\t{{ printf("<{number}:%s>", yytext);{begin} }}')
-    lines += ["%%", "int main(void)", "{", "    while (yylex() != 0) {", "    }",
-              "    return 0;", "}", ""]
+    if reentrant:
+        lines += ["%%", "int main(void)", "{", "    yyscan_t scanner;",
+                  "    if (yylex_init(&scanner) != 0)", "        return 1;",
+                  "    while (yylex(scanner) != 0) {", "    }", "    return yylex_destroy(scanner);",
+                  "}", ""]
+    else:
+        lines += ["%%", "int main(void)", "{", "    while (yylex() != 0) {", "    }",
+                  "    return 0;", "}", ""]
     return "\n".join(lines)
 
 
@@ -252,15 +259,19 @@ def check_rule_set(index):
         inputs += [gen_input(rng, pure_random=True) for _ in range(INPUTS_PER_SET)]
     expected = {fold: [reference_scan(rules, text, fold) for text in inputs]
                 for fold in (False, True)}
-    spec = spec_text(rules)
+    spec, reentrant_spec = spec_text(rules), spec_text(rules, reentrant=True)
     failures = []
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "rules.l"), "w") as f:
             f.write(spec)
+        with open(os.path.join(work, "reentrant.l"), "w") as f:
+            f.write(reentrant_spec)
         for form in FORMS:
-            label = f"seed {seed} set {index} [{form or 'default'}] rules:\n{spec}"
-            r = subprocess.run([qarn] + form.split() + ["rules.l"], cwd=work, env=RUN_ENV,
-                               capture_output=True)
+            reentrant = "-R" in form.split()
+            label = f"seed {seed} set {index} [{form or 'default'}] rules:\n" + \
+                (reentrant_spec if reentrant else spec)
+            r = subprocess.run([qarn] + form.split() + ["reentrant.l" if reentrant else "rules.l"],
+                               cwd=work, env=RUN_ENV, capture_output=True)
             if r.returncode != 0:
                 failures.append(f"{label}: qarn exited {r.returncode}: {r.stderr.decode()}")
                 continue

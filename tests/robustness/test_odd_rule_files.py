@@ -129,15 +129,16 @@ def read_bytes(path):
 
 def fixture_bases():
     """(name, text, compiles): the fixtures whose actions compile in every table form (those
-    that need -r do not), and scanner.l, whose actions are comments."""
+    that need -r or -R do not), and scanner.l, whose actions are comments."""
     root = os.path.join(source_dir, "tests", "e2e")
     bases = []
     for name in sorted(os.listdir(root)):
         folder = os.path.join(root, name)
         if os.path.exists(os.path.join(folder, "rules.l")):
             flags = os.path.join(folder, "flags")
-            needs_reject = os.path.exists(flags) and "-r" in read_bytes(flags).decode().split()
-            bases.append((name, read_bytes(os.path.join(folder, "rules.l")), not needs_reject))
+            given = read_bytes(flags).decode().split() if os.path.exists(flags) else []
+            needs_flag = "-r" in given or "-R" in given
+            bases.append((name, read_bytes(os.path.join(folder, "rules.l")), not needs_flag))
     path = os.path.join(source_dir, "scanner", "scanner.l")
     bases.append(("scanner.l", read_bytes(path), False))
     return bases

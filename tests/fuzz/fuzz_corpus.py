@@ -89,7 +89,11 @@ def code_free_variant(text):
 def is_code_free(text):
     """Whether the specification holds no C code of its own: then an accepted run must give a
     scanner that compiles."""
-    first, rules, user_code = split_sections(text.replace(b"\r\n", b"\n"))
+    text = text.replace(b"\r\n", b"\n")
+    # The rest of a "%%" line is copied into the scanner as it stands: C code of the user's.
+    if any(sep[2:].strip() for sep in re.findall(rb"(?m)^%%[^\n]*", text)[:2]):
+        return False
+    first, rules, user_code = split_sections(text)
     if user_code.strip():
         return False
     if not all(SECTION_1_LINE.fullmatch(line) for line in first.split(b"\n")):

@@ -413,7 +413,10 @@ int32_t run_rule_action(scan_action action) {
         begin_condition(DEF_CODE_BLOCK);
         return NO_TOKEN;
     case CODE_BLOCK_END:
+        // The "%}" line is not copied, so the section-1 code after it needs a directive of its
+        // own, or compiler messages about it would name the line before.
         ++line_number;
+        write_line_directive(scanner_output);
         begin_condition(INITIAL);
         return NO_TOKEN;
     case WHITESPACE_TOKEN: return WHITESPACE;

@@ -150,7 +150,8 @@ with tempfile.TemporaryDirectory() as work:
             else:
                 failures.append("%s: %s:%d: %s" % (form, file_name.decode(), line,
                                                    message.decode(errors="replace")))
-        expected = {b"unused_in_section_1", b"unused_in_prolog", b"unused_in_action", b"macro"}
+        expected = {b"unused_in_section_1", b"unused_after_block", b"unused_in_prolog",
+                    b"unused_in_action", b"macro"}
         if form != ["-F"]:
             expected.add(b"table")  # the -F tables hold no char
         if named != expected:

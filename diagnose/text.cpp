@@ -79,10 +79,15 @@ std::string char_set_text(const std::vector<bool> &members) {
     }
     if (count == 1)
         return char_text(only);
-    std::string plain = "[" + class_body(members) + "]";
+    // Appended piece by piece: g++ 12 at -O3 reports a false overlap in "[" + text + "]".
+    std::string plain = "[";
+    plain += class_body(members);
+    plain += ']';
     if (count == last_input_char())
         return plain;
-    std::string negated = "[^" + class_body(others) + "]";
+    std::string negated = "[^";
+    negated += class_body(others);
+    negated += ']';
     return negated.size() < plain.size() ? negated : plain;
 }
 

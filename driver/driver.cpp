@@ -179,6 +179,8 @@ void open_skeleton(bool skeleton_given) {
 
 // The action file is made by mkstemp, so that its name is unique and no other process can have
 // made it first; TMPDIR is used when set, then the platform's temporary directory, then ".".
+// Its name is removed at once and the open stream is written and read back, so that no run,
+// not even one killed by a signal that cannot be caught, leaves the file behind.
 void open_action_file() {
     const char *directories[] = {std::getenv("TMPDIR"), P_tmpdir, "."};
     for (const char *directory : directories) {
@@ -187,9 +189,11 @@ void open_action_file() {
         char prefix[sizeof action_file_name];
         std::snprintf(prefix, sizeof prefix, "%s/", directory);
         action_file =
-            make_temporary_file(action_file_name, sizeof action_file_name, prefix, "qarn");
-        if (action_file != nullptr)
+            make_temporary_file(action_file_name, sizeof action_file_name, prefix, "qarn", "w+");
+        if (action_file != nullptr) {
+            remove_action_file_name();
             return;
+        }
     }
     fatal_error_str("can't open temporary action file %s", "qarnXXXXXX");
 }

@@ -11,16 +11,18 @@
 
 // The temporary file in the directory of output_file_name that receives the generated text until
 // the run succeeds (empty when there is none, and always with -t, which writes to standard
-// output). action_file_name is likewise empty once the action file is removed.
+// output). action_file_name is likewise empty once the action file's name is removed, which
+// happens as soon as it is made: the open stream keeps the file until it is closed.
 extern char output_temp_name[4096];
 // The file the temporary output is renamed to: output_file_name, or the file it links to.
 extern const char *output_target_name;
 
 // From here on a fatal signal removes the temporary files before it ends the process.
 void catch_fatal_signals();
-// Makes a unique file "<directory><base>XXXXXX" with mkstemp into name and opens it for writing;
-// null (and name empty) when that fails.
-FILE *make_temporary_file(char *name, size_t size, const char *directory, const char *base);
+// Makes a unique file "<directory><base>XXXXXX" with mkstemp into name and opens it in the fopen
+// mode given ("w", or "w+" to read it back); null (and name empty) when that fails.
+FILE *make_temporary_file(char *name, size_t size, const char *directory, const char *base,
+                          const char *mode);
 // Sets scanner_output: standard output with -t, else a new temporary beside the output's name.
 void open_output();
 // Gives the generated text its name (renames the temporary over it), or flushes it with -t;
@@ -28,6 +30,8 @@ void open_output();
 bool commit_output();
 // Removes the temporary output; an earlier generated file stays as it was.
 void discard_output();
+// Removes the name of the temporary action file; its open stream stays usable.
+void remove_action_file_name();
 // Closes and removes the temporary action file.
 void remove_action_file();
 

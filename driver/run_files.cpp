@@ -1,9 +1,10 @@
 // The temporary files of a run: the action file and the temporary output that becomes the
-// generated file only when the run succeeds. Both are made with mkstemp, and both are removed on
-// every way the run ends: by terminate_run, and by a fatal signal (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, SIGPIPE), whose handler only unlinks names prepared beforehand and re-raises.
-// Entry points: catch_fatal_signals, make_temporary_file, open_output, commit_output,
-// discard_output, remove_action_file.
+// generated file only when the run succeeds. Both are made with mkstemp. The action file loses
+// its name at once; the temporary output is removed on every way the run ends: by terminate_run,
+// and by a fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE), whose handler only unlinks
+// names prepared beforehand and re-raises. Entry points: catch_fatal_signals,
+// make_temporary_file, open_output, commit_output, discard_output, remove_action_file_name,
+// remove_action_file.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -84,7 +85,8 @@ void catch_fatal_signals() {
     }
 }
 
-FILE *make_temporary_file(char *name, size_t size, const char *directory, const char *base) {
+FILE *make_temporary_file(char *name, size_t size, const char *directory, const char *base,
+                          const char *mode) {
     sigset_t saved;
     block_fatal_signals(true, &saved);
     FILE *stream = nullptr;
@@ -92,7 +94,7 @@ FILE *make_temporary_file(char *name, size_t size, const char *directory, const 
     if (written > 0 && static_cast<size_t>(written) < size) {
         int descriptor = mkstemp(name);
         if (descriptor >= 0) {
-            stream = fdopen(descriptor, "w");
+            stream = fdopen(descriptor, mode);
             if (stream == nullptr) {
                 close(descriptor);
                 unlink(name);
@@ -127,7 +129,7 @@ void open_output() {
     char directory[sizeof output_temp_name];
     copy_directory_of(output_target_name, directory, sizeof directory);
     scanner_output = make_temporary_file(output_temp_name, sizeof output_temp_name, directory,
-                                         ".qarn-output-");
+                                         ".qarn-output-", "w");
     if (scanner_output == nullptr)
         fatal_error_str("could not create %s", output_file_name);
     // mkstemp makes the file readable by its owner only; the generated file gets the permissions
@@ -168,6 +170,10 @@ void discard_output() {
         scanner_output = nullptr;
     }
     remove_named_file(output_temp_name);
+}
+
+void remove_action_file_name() {
+    remove_named_file(action_file_name);
 }
 
 void remove_action_file() {

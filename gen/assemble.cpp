@@ -165,10 +165,9 @@ void assemble_scanner() {
         write_compressed_tables();
     copy_skeleton_section();
 
-    std::fclose(action_file);
-    action_file = std::fopen(action_file_name, "r");
-    if (action_file == nullptr)
-        fatal_error_str("can't open temporary action file %s", action_file_name);
+    // The action file has no name any more (see open_action_file): it is read back from its start.
+    if (std::fflush(action_file) != 0 || std::fseek(action_file, 0, SEEK_SET) != 0)
+        fatal_error_str("can't open temporary action file %s", "qarnXXXXXX");
     copy_action_section(); // the section-2 prolog, up to its end marker
     copy_skeleton_section();
     copy_action_section(); // the action cases, to the end of the file

@@ -132,8 +132,10 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
         failures.append(f"-t to a full device: status {r.returncode}, stderr {r.stderr!r}")
 
     # A fatal signal while qarn waits for its specification on a pipe: the temporary files go,
-    # the earlier lexyy.c stays, and the process ends by that signal.
-    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    # the earlier lexyy.c stays, and the process ends by that signal. SIGKILL cannot be caught:
+    # the action file, which has no name once it is open, still leaves nothing in TMPDIR (the
+    # temporary output beside lexyy.c is all that can stay).
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
         fresh_directories(work, tmp)
         env = dict(os.environ, QARNPATH=os.path.dirname(qarn), TMPDIR=tmp)
         p = subprocess.Popen([qarn], cwd=work, env=env, stdin=subprocess.PIPE,
@@ -141,17 +143,25 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
         p.stdin.write(b"%{\nint x;\n")
         p.stdin.flush()
         deadline = time.time() + 20
-        while len(os.listdir(tmp)) == 0 and time.time() < deadline:
+        def started():
+            return any(f.startswith(".qarn") for f in os.listdir(work))
+        while not started() and time.time() < deadline:
             time.sleep(0.01)
-        started = os.listdir(tmp) != [] and any(f.startswith(".qarn") for f in os.listdir(work))
+        was_started = started()
         p.send_signal(number)
         p.wait(timeout=20)
         p.stdin.close()
-        if not started:
-            failures.append(f"signal {number}: the temporary files were never made")
+        if not was_started:
+            failures.append(f"signal {number}: the temporary output was never made")
         if p.returncode != -number:
             failures.append(f"signal {number}: status {p.returncode}")
-        check_leftovers(f"signal {number}", work, tmp, 1)
+        if number != signal.SIGKILL:
+            check_leftovers(f"signal {number}", work, tmp, 1)
+        else:
+            with open(os.path.join(work, "lexyy.c"), "rb") as f:
+                kept = f.read() == LAST_GOOD
+            if os.listdir(tmp) or not kept:
+                failures.append(f"SIGKILL: left in TMPDIR {os.listdir(tmp)}, lexyy.c kept {kept}")
 
 if failures:
     print("\n".join(failures))

@@ -8,12 +8,15 @@ tokens. re2c is used when it is installed (Debian package re2c); nothing else de
 Not part of the test suite; see README.md.
 
 With --against, the scanners of a second qarn (an older build, with the skeletons beside it) run
-in the same rounds, each printed next to the first qarn's form of the same name.
+in the same rounds, each printed next to the first qarn's form of the same name. With --cpu, a
+program's time is the processor time it used (user and system) instead of the time it took, which
+a loaded machine disturbs less.
 
 Usage: python3 bench/throughput.py path/to/qarn [--against other/qarn] [--megabytes 32]
-           [--rounds 5] [--forms "default cfe F ..."]"""
+           [--rounds 5] [--forms "default cfe F ..."] [--cpu]"""
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -30,6 +33,8 @@ parser.add_argument("--against", help="a second qarn whose scanners run in the s
 parser.add_argument("--megabytes", type=int, default=32)
 parser.add_argument("--rounds", type=int, default=5)
 parser.add_argument("--forms", help='table forms, e.g. "default cfe F" (default: every form)')
+parser.add_argument("--cpu", action="store_true",
+                    help="time each program by its user and system processor time")
 args = parser.parse_args()
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-I"]
 if args.forms:
@@ -52,11 +57,18 @@ int main(void)
 """
 
 
+def cpu_seconds():
+    """The user and system time used so far by the children that have ended."""
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def run(program, input_path):
+    clock = cpu_seconds if args.cpu else time.perf_counter
     with open(input_path, "rb") as stdin:
-        start = time.perf_counter()
+        start = clock()
         r = subprocess.run([program], stdin=stdin, capture_output=True)
-        elapsed = time.perf_counter() - start
+        elapsed = clock() - start
     if r.returncode != 0:
         raise SystemExit(f"{program} failed: {r.stderr.decode()[:500]}")
     return elapsed, r.stdout
@@ -122,7 +134,8 @@ with tempfile.TemporaryDirectory() as work:
     median = {name: statistics.median(t) for name, t in times.items()}
     reference = median.get("re2c")
     print(f"input: {size_mb:.1f} MB of C-like text; scanners compiled with cc -O2; "
-          f"median of {rounds} rounds, the programs taking turns")
+          f"median of {rounds} rounds, the programs taking turns; "
+          f"{'processor' if args.cpu else 'wall'} time")
     if args.against:
         print(f"other: {os.path.abspath(args.against)}")
     print(f"{'program':<16} {'seconds':>8} {'MB/s':>8} {'re2c ratio':>10} {'read ratio':>10}"

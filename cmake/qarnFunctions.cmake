@@ -8,9 +8,10 @@
 #
 # <file.l> is taken relative to the current source directory; OUTPUT (default <name>.qarn.c) and
 # HEADER relative to the current binary directory. OPTIONS are given to qarn before the file,
-# each as one argument (-f, -Cem, -i, ...). HEADER passes -H<file.h> to qarn and lists the header
-# as an output. The scanner is generated again when the .l file, qarn or its skeletons change.
-# Call it in the directory that defines <target>.
+# each as one argument (-f, -cem, -i, ...). HEADER passes -H<file.h> to qarn, lists the header as
+# an output and adds its directory to the target's include directories, so that the target's
+# other sources #include it by name. The scanner (and header) are generated again when the .l
+# file, qarn or its skeletons change. Call it in the directory that defines <target>.
 function(qarn_add_scanner target spec)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "OUTPUT;HEADER" "OPTIONS")
   if(arg_UNPARSED_ARGUMENTS)
@@ -49,4 +50,8 @@ function(qarn_add_scanner target spec)
     COMMENT "Generating scanner from ${spec_name}"
     VERBATIM)
   target_sources(${target} PRIVATE ${outputs})
+  if(arg_HEADER)
+    get_filename_component(header_dir ${header} DIRECTORY)
+    target_include_directories(${target} PRIVATE ${header_dir})
+  endif()
 endfunction()

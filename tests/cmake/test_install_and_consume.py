@@ -1,9 +1,12 @@
 """The CMake package: qarn installed from this build into a prefix that is then moved elsewhere
 serves a consumer project (tests/cmake/consumer) through find_package and qarn_add_scanner with
 no QARNPATH or INIT: the scanners are generated at build time with a "Generating scanner from"
-line, built warning-free, run, and generated again when the .l file or a skeleton changes, and
-only then. find_package asking for another major version fails."""
+line, built warning-free, run, and generated again when their .l file or a skeleton changes, and
+only then. One of them has a HEADER, which the program's own source includes to call the
+scanner, and which is written again with its .l file. find_package asking for another major
+version fails."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -22,18 +25,29 @@ def run(command, **options):
 
 
 def build_and_run(binary_dir, expected):
-    """Builds the consumer; returns whether a scanner was generated, after checking both programs."""
+    """Builds the consumer and checks that each program of expected prints its text; returns the
+    names of the specifications whose scanners were generated."""
     r = run(["cmake", "--build", binary_dir, "-j2"])
     if r.returncode != 0:
         failures.append(f"build: {r.stdout[-1500:]} {r.stderr[-1500:]}")
-        return False
-    for program in ("words", "words_full"):
+        return set()
+    for program, text in expected.items():
         with open(os.path.join(fixture, "input")) as f:
             out = subprocess.run([os.path.join(binary_dir, program)], stdin=f, env=env,
                                  capture_output=True, text=True)
-        if out.stdout != expected:
-            failures.append(f"{program}: {out.stdout!r}, expected {expected!r}")
-    return "Generating scanner from words.l" in r.stdout
+        if out.stdout != text:
+            failures.append(f"{program}: {out.stdout!r}, expected {text!r}")
+    return set(re.findall(r"Generating scanner from (\S+)", r.stdout))
+
+
+def edit(path, old, new):
+    """Replaces old by new in the file at path, a second after the last write, so that even
+    coarse file times see the change."""
+    time.sleep(1.1)
+    with open(path) as f:
+        text = f.read()
+    with open(path, "w") as f:
+        f.write(text.replace(old, new))
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -53,27 +67,39 @@ with tempfile.TemporaryDirectory() as work:
         print("configure failed:", r.stdout, r.stderr)
         sys.exit(1)
     with open(os.path.join(fixture, "expected")) as f:
-        expected = f.read()
-    if not build_and_run(binary, expected):
-        failures.append("first build printed no 'Generating scanner from words.l'")
-    if build_and_run(binary, expected):
-        failures.append("a build with nothing changed generated the scanner again")
+        counts = f.read()
+    expected = {"words": counts, "words_full": counts, "tokens": counts}
+    header = os.path.join(binary, "tokens.h")
+    generated = build_and_run(binary, expected)
+    if generated != {"words.l", "tokens.l"}:
+        failures.append(f"first build generated the scanners of {sorted(generated)}")
+    generated = build_and_run(binary, expected)
+    if generated:
+        failures.append(f"a build with nothing changed generated {sorted(generated)} again")
 
-    # A changed specification is generated again (a second later, for coarse file times).
-    time.sleep(1.1)
-    spec = os.path.join(source, "words.l")
-    with open(spec) as f:
-        text = f.read()
-    with open(spec, "w") as f:
-        f.write(text.replace("%d words, %d numbers", "%d names, %d numbers"))
-    if not build_and_run(binary, expected.replace("words", "names")):
-        failures.append("a changed words.l was not generated again")
+    # A changed specification is generated again, and only that one.
+    edit(os.path.join(source, "words.l"), "%d words, %d numbers", "%d names, %d numbers")
+    expected.update(words=counts.replace("words", "names"),
+                    words_full=counts.replace("words", "names"))
+    generated = build_and_run(binary, expected)
+    if generated != {"words.l"}:
+        failures.append(f"a changed words.l generated {sorted(generated)}")
 
-    # So is one whose skeleton changed.
+    # The header is written again with its specification: a new start condition appears in it.
+    edit(os.path.join(source, "tokens.l"), "%%\n", "%x SKIP\n%%\n")
+    generated = build_and_run(binary, expected)
+    with open(header) as f:
+        declares_skip = re.search(r"^#define SKIP \d+$", f.read(), re.M) is not None
+    if generated != {"tokens.l"} or not declares_skip:
+        failures.append(f"a changed tokens.l generated {sorted(generated)}, "
+                        f"the header {'has' if declares_skip else 'lacks'} its new condition")
+
+    # All are generated again when a skeleton changes.
     time.sleep(1.1)
     os.utime(os.path.join(prefix, "share", "qarn", "skel.qrn"))
-    if not build_and_run(binary, expected.replace("words", "names")):
-        failures.append("a changed skeleton did not generate the scanner again")
+    generated = build_and_run(binary, expected)
+    if generated != {"words.l", "tokens.l"}:
+        failures.append(f"a changed skeleton generated {sorted(generated)}")
 
     # The version file refuses another major version.
     other = os.path.join(work, "other")

@@ -37,8 +37,7 @@ with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, output)) as f:
             text = f.read()
         named = set(re.findall(r'^# line \d+ "([^"]*)"', text, re.M))
-        expected = set() if options else {"in.l"}
-        if not (expected <= named <= {"in.l", output}):
+        if named != (set() if options else {"in.l", output}):
             failures.append(f"{label}: line directives name {sorted(named)}")
         c = subprocess.run(["cc", "-std=c99", "-c", "-o", os.path.join(work, "out.o"),
                             os.path.join(work, output)], capture_output=True, text=True)

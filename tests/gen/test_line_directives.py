@@ -157,10 +157,21 @@ with tempfile.TemporaryDirectory() as work:
         if named != expected:
             failures.append("%s: warnings found for %s, expected %s" % (form, named, expected))
 
-    # With -o the directives name the file that -o names.
-    subprocess.run([qarn, "-oscanner.c", "rules.l"], cwd=work, env=env, capture_output=True)
-    with open(os.path.join(work, "scanner.c"), "rb") as f:
-        check_returns(f.read(), b"scanner.c", "-o scanner.c")
+    # With -o the directives that point back name the file as -o gives it; -L leaves none.
+    os.makedirs(os.path.join(work, "gen"))
+    for options in (["-ogen/scanner.c"], ["-f", "-ogen/scanner.c"], ["-L", "-ogen/scanner.c"]):
+        done = subprocess.run([qarn] + options + ["rules.l"], cwd=work, env=env,
+                              capture_output=True)
+        what = " ".join(options)
+        if done.returncode != 0:
+            failures.append("%s: status %d, %r" % (what, done.returncode, done.stderr))
+            continue
+        with open(os.path.join(work, "gen", "scanner.c"), "rb") as f:
+            text = f.read()
+        if "-L" not in options:
+            check_returns(text, b"gen/scanner.c", what)
+        elif b"# line" in text:
+            failures.append("%s: directive with -L" % what)
 
     # The generated text in its order, against the golden files.
     for name, form in GOLDEN:

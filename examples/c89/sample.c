@@ -11,7 +11,7 @@ int main(void)
     unsigned long big = 0xFFul + 017 + 42L + 7u;
     double d = 1.5e-3 + .25f + 6. + 2E10L;
     char c = '\n', q = '\'', o = '\0', w = L'x', h = '\x7f';
-    register int i;
+    registerint i;
     for (i = 0; i < 10 && big >= 3; ++i) {
         big <<= 1; big >>= 2; big ^= ~i | (i & 1);
         d = i ? d / 2 : -d;

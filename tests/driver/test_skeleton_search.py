@@ -4,6 +4,7 @@ beside its bin/ directory, then the install prefix); each place hides the later 
 qarn in a bin/ directory stands for a relocated install; the built qarn finds the build tree's
 skeletons with no variable set."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -60,13 +61,15 @@ with tempfile.TemporaryDirectory() as root:
         elif r.returncode != 0 or f"/* from {expected} */" not in r.stdout:
             failures.append(f"{label}: status {r.returncode}, {r.stdout[:40]!r} {r.stderr!r}")
 
-    # With the installed skeletons gone the message says where qarn looked, install first.
+    # With the installed skeletons gone the message says where qarn looked: beside its bin/,
+    # then under the install prefix that this build was configured with.
+    with open(os.path.join(os.path.dirname(qarn), "driver", "build_config.h")) as f:
+        prefixed = re.search(r'INSTALLED_SKELETON_DIR = "([^"]*)"', f.read()).group(1)
     shutil.rmtree(os.path.join(root, "inst", "share"))
     r = run(installed, ["-t", spec], empty, {"TMPDIR": root})
-    lines = r.stderr.split("\n")
-    if r.returncode != 1 or lines[0] != missing.rstrip("\n") or \
-            not lines[1].startswith("qarn: looked in the current directory and in "
-                                    + os.path.join(root, "inst", "share", "qarn") + ", "):
+    looked = ("qarn: looked in the current directory and in "
+              f"{os.path.join(root, 'inst', 'share', 'qarn')}, {prefixed}\n")
+    if r.returncode != 1 or r.stderr != missing + looked:
         failures.append(f"nothing installed: status {r.returncode}, {r.stderr!r}")
 
     # The built qarn, with no variable set and no skeleton at hand, uses the build tree's own

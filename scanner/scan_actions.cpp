@@ -506,6 +506,7 @@ int32_t run_rule_action(scan_action action) {
     case CLASS_TEXT: return take_class_text();
     case NAME_EXPANSION: expand_name(); return NO_TOKEN;
     case OPERATOR: return static_cast<unsigned char>(token_text[0]);
+    case EOF_RULE: return EOF_OP;
     case CHAR_TOKEN:
         if (token_text[0] == '[' && current_condition() == RULES)
             warn_unclosed_class();

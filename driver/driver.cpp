@@ -24,6 +24,7 @@ void set_default_options() {
     opt_use_ecs = opt_use_meta_ecs = true;
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
     opt_no_default = opt_reject = opt_to_stdout = opt_no_warnings = false;
+    opt_yylineno = opt_user_yywrap = false;
     opt_eight_bit = opt_utf8 = false;
     opt_backing_up_report = false;
     graph_file_name = nullptr;
@@ -99,6 +100,7 @@ void take_option_letters(const char *argument, bool &c_seen) {
         case 'T': opt_trace = true; break;
         case 'd': opt_debug = true; break;
         case 'i': opt_case_fold = true; break;
+        case 'l': opt_yylineno = true; break;
         case 'r': opt_reject = true; break;
         case 's': opt_no_default = true; break;
         case 't': opt_to_stdout = true; break;
@@ -134,7 +136,8 @@ void take_option_letters(const char *argument, bool &c_seen) {
     }
 }
 
-void check_option_consistency() {
+// The combinations of table options that do not fit; %option lines are held to them as well.
+void check_table_options() {
     bool full = opt_full_table || opt_full_speed;
     if (full && opt_use_meta_ecs)
         fatal_error("full table and -cm don't make sense together");
@@ -144,6 +147,10 @@ void check_option_consistency() {
         fatal_error("reject (-r) cannot be used with -f or -F");
     if (opt_full_table && opt_full_speed)
         fatal_error("full table and -F are mutually exclusive");
+}
+
+void check_option_consistency() {
+    check_table_options();
     if (opt_to_stdout && output_file_name != nullptr)
         fatal_error("-o and -t are mutually exclusive");
 }
@@ -246,6 +253,19 @@ void process_command_line(int argc, char **argv) {
     start_time = make_time_stamp();
     open_skeleton(skeleton_given);
     open_action_file();
+    // %option lines may change the flags: they are checked again, and may change the skeleton.
+    // They are read once the temporary files exist, so that a signal while qarn waits for its
+    // specification on a pipe finds the files to remove.
+    read_option_lines();
+    check_table_options();
+    const char *chosen_skeleton = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
+    if (!skeleton_given && std::strcmp(chosen_skeleton, skeleton_path) != 0) {
+        std::fclose(skeleton_file);
+        skeleton_path = chosen_skeleton;
+        open_skeleton(false);
+    }
+    // The starting values follow the flags (the equivalence-class lists, the character set).
+    set_starting_values();
     allocate_initial_arrays();
 }
 

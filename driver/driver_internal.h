@@ -1,5 +1,6 @@
-// Driver internals shared by its files: the --help and --version texts (usage.cpp) and the
-// skeleton places of qarn's own installation (skeleton_places.cpp).
+// Driver internals shared by its files: the --help and --version texts (usage.cpp), the
+// skeleton places of qarn's own installation (skeleton_places.cpp) and the %option lines
+// (option_lines.cpp).
 #pragma once
 
 #include <cstdio>
@@ -15,3 +16,8 @@
 // returns the stream, or null when it is in none of them; in that case it has written the
 // places it tried, separated by ", ", into places (cut to places_size).
 FILE *open_installed_skeleton(const char *skeleton_name, char *places, size_t places_size);
+
+// Reads the %option lines of the specification's first section and sets the option flags they
+// name; reports an unknown option as a syntax error at its line. Leaves the specification to be
+// read again from its start (a pipe is first copied to an unnamed temporary file).
+void read_option_lines();

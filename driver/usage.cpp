@@ -21,6 +21,7 @@ constexpr const char *USAGE_TEXT =
     "  -i          case-insensitive scanner\n"
     "  -8          8-bit scanner: every byte from 1 to 255 is a character\n"
     "  -U          UTF-8 patterns: characters are code points, matched as UTF-8\n"
+    "  -l          the scanner counts lines in yylineno\n"
     "  -r          enable REJECT (compressed tables only)\n"
     "  -I          interactive scanner (compressed tables only)\n"
     "  -s          no default rule: unmatched input stops the scanner\n"

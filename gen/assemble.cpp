@@ -104,6 +104,8 @@ void write_prolog() {
         {opt_reject, "#define QARN_REJECT_ENABLED\n"},
         {opt_full_table, "#define QARN_FULL_TABLE\n"},
         {opt_eight_bit, "#define QARN_8BIT\n"},
+        {opt_yylineno, "#define QARN_YYLINENO\n"},
+        {opt_user_yywrap, "#define YY_SKIP_YYWRAP\n"},
     };
     for (const prolog_flag &flag : flags)
         if (flag.set)

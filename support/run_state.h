@@ -29,6 +29,8 @@ extern const char *graph_file_name; // -g<file>: the DFA as a dot graph in file;
 extern bool opt_reentrant;       // -R: all scanner state in a yyscan_t object
 extern const char *opt_prefix;   // -P: the scanner's names begin with it instead of "yy"; or null
 extern const char *opt_header_file; // -H: the header file to write, or null
+extern bool opt_yylineno;        // -l, %option yylineno: the scanner counts lines in yylineno
+extern bool opt_user_yywrap;     // %option yywrap: the specification supplies yywrap()
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
 // CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has

@@ -1,0 +1,189 @@
+// %option lines: the options that a specification states in its first section. They are read
+// before anything is written, since most of them decide the prolog and the skeleton: the first
+// section is read once ahead of the specification scanner, which then passes over the same lines,
+// and each option sets its flag as its command-line letter does. An unknown option is a syntax
+// error at its line. Standard input that cannot be read twice (a pipe) is first copied to an
+// unnamed temporary file. Entry point: read_option_lines.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "driver/driver.h"
+#include "driver/driver_internal.h"
+#include "support/support.h"
+
+
+
+namespace {
+
+// What an option word sets. The no- form of a word that allows one sets the opposite.
+enum class option_effect { CASE_FOLD, FULL_TABLE, FULL_SPEED, REJECT, INTERACTIVE, NO_DEFAULT,
+                           DEBUG, LINE_DIRECTIVES, YYLINENO, USER_YYWRAP, STACK };
+
+struct option_word {
+    const char *name;
+    option_effect effect;
+    bool value;    // the flag's value for the word as written
+    bool allow_no; // "no" + name is accepted and sets !value
+};
+
+constexpr option_word OPTION_WORDS[] = {
+    {"case-insensitive", option_effect::CASE_FOLD, true, false},
+    {"caseless", option_effect::CASE_FOLD, true, false},
+    {"case-sensitive", option_effect::CASE_FOLD, false, false},
+    {"full", option_effect::FULL_TABLE, true, false},
+    {"fast", option_effect::FULL_SPEED, true, false},
+    {"reject", option_effect::REJECT, true, true},
+    {"interactive", option_effect::INTERACTIVE, true, true},
+    {"default", option_effect::NO_DEFAULT, false, true},
+    {"debug", option_effect::DEBUG, true, true},
+    {"line", option_effect::LINE_DIRECTIVES, true, true},
+    {"yylineno", option_effect::YYLINENO, true, true},
+    {"yywrap", option_effect::USER_YYWRAP, true, true},
+    {"stack", option_effect::STACK, true, true},
+};
+
+void apply_option(option_effect effect, bool value) {
+    switch (effect) {
+    case option_effect::CASE_FOLD: opt_case_fold = value; break;
+    case option_effect::FULL_TABLE: // as -f
+        opt_full_table = true;
+        opt_use_ecs = opt_use_meta_ecs = false;
+        break;
+    case option_effect::FULL_SPEED: // as -F
+        opt_full_speed = true;
+        opt_use_ecs = opt_use_meta_ecs = false;
+        break;
+    case option_effect::REJECT: opt_reject = value; break;
+    case option_effect::INTERACTIVE: opt_interactive = value; break;
+    case option_effect::NO_DEFAULT: opt_no_default = value; break;
+    case option_effect::DEBUG: opt_debug = value; break;
+    case option_effect::LINE_DIRECTIVES: opt_line_directives = value; break;
+    case option_effect::YYLINENO: opt_yylineno = value; break;
+    case option_effect::USER_YYWRAP: opt_user_yywrap = value; break;
+    case option_effect::STACK: break; // every scanner has the start-condition stack
+    }
+}
+
+// Looks one word up, with or without its "no"; false when it names no option.
+bool take_option_word(const std::string &word) {
+    for (const option_word &option : OPTION_WORDS) {
+        if (word == option.name) {
+            apply_option(option.effect, option.value);
+            return true;
+        }
+        if (option.allow_no && word.size() > 2 && word.compare(0, 2, "no") == 0 &&
+            word.compare(2, std::string::npos, option.name) == 0) {
+            apply_option(option.effect, !option.value);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The words of one %option line after "%option", separated by blanks and tabs.
+void take_option_line(const std::string &rest, int32_t line) {
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        pos = rest.find_first_not_of(" \t\r", pos);
+        if (pos == std::string::npos)
+            break;
+        size_t end = rest.find_first_of(" \t\r", pos);
+        std::string word = rest.substr(pos, end == std::string::npos ? end : end - pos);
+        pos = end == std::string::npos ? rest.size() : end;
+        if (!take_option_word(word)) {
+            int32_t saved_line = line_number;
+            line_number = line;
+            std::string message = "unrecognized %option: " + word;
+            syntax_error(message.c_str());
+            line_number = saved_line;
+        }
+    }
+}
+
+bool starts_with(const std::string &line, const char *prefix) {
+    return line.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Copies everything left on the descriptor to a temporary file that is unlinked at once, so
+// that it vanishes however the run ends, and returns that file's descriptor at its start.
+int copy_to_unnamed_file(int descriptor) {
+    char name[4096];
+    const char *directories[] = {std::getenv("TMPDIR"), P_tmpdir, "."};
+    for (const char *directory : directories) {
+        if (directory == nullptr || *directory == '\0')
+            continue;
+        int written = std::snprintf(name, sizeof name, "%s/qarnXXXXXX", directory);
+        if (written < 0 || written >= static_cast<int>(sizeof name))
+            continue;
+        int copy = mkstemp(name);
+        if (copy < 0)
+            continue;
+        unlink(name);
+        char block[8192];
+        ssize_t got;
+        bool written_all = true;
+        while ((got = read(descriptor, block, sizeof block)) > 0)
+            written_all = written_all && write(copy, block, static_cast<size_t>(got)) == got;
+        if (written_all && lseek(copy, 0, SEEK_SET) == 0)
+            return copy;
+        close(copy);
+    }
+    fatal_error("can't keep a copy of the specification from standard input");
+}
+
+// Section 1 from the descriptor's position, up to and with the line that starts with "%%".
+std::string read_section_1(int descriptor) {
+    std::string text;
+    char block[4096];
+    ssize_t got;
+    while ((got = read(descriptor, block, sizeof block)) > 0) {
+        size_t searched_from = text.size() > 0 ? text.size() - 1 : 0;
+        text.append(block, static_cast<size_t>(got));
+        if (starts_with(text, "%%") || text.find("\n%%", searched_from) != std::string::npos)
+            break;
+    }
+    return text;
+}
+
+} // namespace
+
+void read_option_lines() {
+    int descriptor = fileno(input_file);
+    off_t start = lseek(descriptor, 0, SEEK_CUR);
+    if (start < 0) {
+        int copy = copy_to_unnamed_file(descriptor);
+        input_file = fdopen(copy, "r");
+        if (input_file == nullptr)
+            fatal_error("can't keep a copy of the specification from standard input");
+        descriptor = copy;
+        start = 0;
+    }
+    std::string text = read_section_1(descriptor);
+    lseek(descriptor, start, SEEK_SET);
+
+    // Lines in a %{ ... %} block or a comment are code, where "%option" means nothing.
+    bool in_code_block = false, in_comment = false;
+    int32_t line = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        std::string current = text.substr(pos, end == std::string::npos ? end : end - pos);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        ++line;
+        if (in_code_block) {
+            in_code_block = !starts_with(current, "%}");
+        } else if (in_comment) {
+            in_comment = current.find("*/") == std::string::npos;
+        } else if (starts_with(current, "%%")) {
+            break;
+        } else if (starts_with(current, "%{")) {
+            in_code_block = true;
+        } else if (starts_with(current, "/*")) {
+            in_comment = current.find("*/", 2) == std::string::npos;
+        } else if (starts_with(current, "%option") &&
+                   (current.size() == 7 || current[7] == ' ' || current[7] == '\t')) {
+            take_option_line(current.substr(7), line);
+        }
+    }
+}

@@ -1,0 +1,90 @@
+"""%option lines of the first section: each gives the same lexyy.c as the command-line option it
+stands for (the %option line replaced by an empty one, so that line numbers agree), also when the
+specification comes through a pipe; an unknown option is a syntax error at its line; a %option
+that contradicts the command line or another %option stops with the command line's message; a
+"%option" inside a code block is code."""
+import os
+import subprocess
+import sys
+import tempfile
+
+qarn = os.path.abspath(sys.argv[1])
+env = dict(os.environ, QARNPATH=os.path.dirname(qarn), ASAN_OPTIONS="detect_leaks=0")
+failures = []
+
+RULES = "%%\na+\tECHO;\nb/c\tECHO;\n^x\tECHO;\n<<EOF>>\tyyterminate();\n%%\n"
+
+# (option line, the command-line flags it stands for)
+EQUIVALENT = [
+    ("%option reject", ["-r"]),
+    ("%option full", ["-f"]),
+    ("%option fast", ["-F"]),
+    ("%option case-insensitive", ["-i"]),
+    ("%option caseless", ["-i"]),
+    ("%option interactive", ["-I"]),
+    ("%option nodefault", ["-s"]),
+    ("%option debug", ["-d"]),
+    ("%option noline", ["-L"]),
+    ("%option yylineno", ["-l"]),
+    ("%option reject yylineno\tnodefault", ["-r", "-l", "-s"]),
+    ("%option stack noyywrap nostack", []),
+    ("%option default nodebug noreject", []),
+]
+
+# (specification, command-line flags, expected status, expected standard error)
+REFUSED = [
+    ("%{\n%}\n%option frobnicate\n" + RULES, [], 1,
+     "Syntax error at line 3:  unrecognized %option: frobnicate\n"),
+    ("%option reject\n" + RULES, ["-f"], 1, "qarn: reject (-r) cannot be used with -f or -F\n"),
+    ("%option full\n%option fast\n" + RULES, [], 1,
+     "qarn: full table and -F are mutually exclusive\n"),
+    ("%option interactive\n" + RULES, ["-F"], 1,
+     "qarn: full table and -I are (currently) incompatible\n"),
+]
+
+
+def run(work, spec, flags, stdin=None):
+    """qarn on spec (a file name, or standard input when stdin is given); (status, stderr, text)."""
+    out = os.path.join(work, "lexyy.c")
+    if os.path.exists(out):
+        os.remove(out)
+    args = [qarn] + flags + ([] if stdin is not None else [spec])
+    r = subprocess.run(args, cwd=work, env=env, input=stdin, capture_output=True)
+    text = open(out, "rb").read() if os.path.exists(out) else b""
+    return r.returncode, r.stderr.decode(), text
+
+
+with tempfile.TemporaryDirectory() as work:
+    def write(name, text):
+        with open(os.path.join(work, name), "w") as f:
+            f.write(text)
+        return name
+
+    for option_line, flags in EQUIVALENT:
+        got = run(work, write("spec.l", option_line + "\n" + RULES), [])
+        want = run(work, write("spec.l", "\n" + RULES), flags)
+        if got != want or want[0] != 0:
+            failures.append(f"{option_line!r} differs from {flags}: {got[:2]} {want[:2]}")
+        piped = run(work, None, [], stdin=(option_line + "\n" + RULES).encode())
+        piped_want = run(work, None, flags, stdin=("\n" + RULES).encode())
+        if piped != piped_want:
+            failures.append(f"{option_line!r} through a pipe differs from {flags}")
+
+    status, err, text = run(work, write("wrap.l", "%option yywrap\n" + RULES), [])
+    if status != 0 or b"\n#define YY_SKIP_YYWRAP\n" not in text.split(b"/*")[0]:
+        failures.append(f"%option yywrap: no YY_SKIP_YYWRAP in the prolog ({status}, {err})")
+
+    status, err, text = run(work, write("code.l", "%{\n%option reject\n%}\n" + RULES), [])
+    if status != 0 or err or b"#define QARN_REJECT_ENABLED" in text or b"%option reject\n" not in text:
+        failures.append(f"%option in a code block was taken as an option: {status} {err}")
+
+    for spec, flags, want_status, want_err in REFUSED:
+        status, err, _ = run(work, write("refused.l", spec), flags)
+        if (status, err) != (want_status, want_err):
+            failures.append(f"{spec.splitlines()[0]!r} {flags}: got {status} {err!r}, "
+                            f"expected {want_status} {want_err!r}")
+
+print(f"{len(EQUIVALENT)} equivalences, {len(REFUSED)} refusals, {len(failures)} failures")
+for failure in failures:
+    print("FAIL", failure)
+sys.exit(1 if failures else 0)

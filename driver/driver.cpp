@@ -258,6 +258,7 @@ void process_command_line(int argc, char **argv) {
     // specification on a pipe finds the files to remove.
     read_option_lines();
     check_table_options();
+    charset_size = opt_eight_bit ? EIGHT_BIT_CHARSET_SIZE : CHARSET_SIZE;
     const char *chosen_skeleton = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
     if (!skeleton_given && std::strcmp(chosen_skeleton, skeleton_path) != 0) {
         std::fclose(skeleton_file);

@@ -19,7 +19,8 @@ namespace {
 
 // What an option word sets. The no- form of a word that allows one sets the opposite.
 enum class option_effect { CASE_FOLD, FULL_TABLE, FULL_SPEED, REJECT, INTERACTIVE, NO_DEFAULT,
-                           DEBUG, LINE_DIRECTIVES, YYLINENO, USER_YYWRAP, STACK };
+                           DEBUG, LINE_DIRECTIVES, YYLINENO, USER_YYWRAP, STACK, EIGHT_BIT,
+                           UTF8 };
 
 struct option_word {
     const char *name;
@@ -42,6 +43,9 @@ constexpr option_word OPTION_WORDS[] = {
     {"yylineno", option_effect::YYLINENO, true, true},
     {"yywrap", option_effect::USER_YYWRAP, true, true},
     {"stack", option_effect::STACK, true, true},
+    {"8bit", option_effect::EIGHT_BIT, true, false},
+    {"7bit", option_effect::EIGHT_BIT, false, false},
+    {"utf8", option_effect::UTF8, true, true},
 };
 
 void apply_option(option_effect effect, bool value) {
@@ -63,6 +67,14 @@ void apply_option(option_effect effect, bool value) {
     case option_effect::YYLINENO: opt_yylineno = value; break;
     case option_effect::USER_YYWRAP: opt_user_yywrap = value; break;
     case option_effect::STACK: break; // every scanner has the start-condition stack
+    case option_effect::EIGHT_BIT: // 8bit as -8; 7bit undoes -8 and -U
+        opt_eight_bit = value;
+        opt_utf8 = opt_utf8 && value;
+        break;
+    case option_effect::UTF8: // as -U, which makes the scanner 8-bit too
+        opt_utf8 = value;
+        opt_eight_bit = opt_eight_bit || value;
+        break;
     }
 }
 

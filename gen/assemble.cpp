@@ -165,6 +165,8 @@ void assemble_scanner() {
         write_full_speed_tables();
     else
         write_compressed_tables();
+    if (opt_yylineno)
+        write_newline_rule_table();
     copy_skeleton_section();
 
     // The action file has no name any more (see open_action_file): it is read back from its start.

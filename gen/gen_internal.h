@@ -50,6 +50,7 @@ constexpr const char *PROLOG_END_MARKER = "%% end of prolog\n";
 void write_compressed_tables();
 void write_class_table();
 void write_full_speed_tables();
+void write_newline_rule_table(); // with -l: which rules can match a newline
 void copy_skeleton_section();
 void copy_action_section();
 

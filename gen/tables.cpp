@@ -282,6 +282,16 @@ void write_compressed_tables() {
         write_packed_store();
 }
 
+// With -l: which rules' text may hold a newline, by rule number, so that the scanner counts the
+// newlines of those tokens only. Entry 0, a byte that no rule matches, may be one.
+void write_newline_rule_table() {
+    output_format("static const char yy_newline_rule[%d] =\n    {   1,\n",
+                  static_cast<int>(rule_count) + 1);
+    for (int32_t rule = 1; rule <= rule_count; ++rule)
+        write_table_number(rule_can_match_newline[rule]);
+    end_table();
+}
+
 void write_full_speed_tables() {
     int32_t states = dfa_count, cells = highest_used_cell, classes = num_equiv_classes;
     // At least the E + 3 entries written below, also with a single equivalence class.

@@ -60,6 +60,9 @@ extern int32_t rule_count;
 extern int32_t *rule_line;
 extern int32_t rule_start_line;
 void complete_rule(int32_t machine, int32_t head_length, int32_t trail_length);
+// With -l: rule_can_match_newline[r] is 1 when a match of rule r may hold a newline (r from 1 to
+// rule_count; grown by complete_rule as rules arrive).
+extern int32_t *rule_can_match_newline;
 // Writes the case labels of a <<EOF>> rule for conditions[0 .. count - 1] and marks them as
 // having one.
 void complete_eof_rule(const int32_t *conditions, int32_t count);

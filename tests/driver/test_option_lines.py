@@ -28,6 +28,9 @@ EQUIVALENT = [
     ("%option yylineno", ["-l"]),
     ("%option reject yylineno\tnodefault", ["-r", "-l", "-s"]),
     ("%option stack noyywrap nostack", []),
+    ("%option 8bit", ["-8"]),
+    ("%option utf8", ["-U"]),
+    ("%option utf8 7bit", []),
     ("%option default nodebug noreject", []),
 ]
 

@@ -228,6 +228,7 @@ void process_command_line(int argc, char **argv) {
     bool skeleton_given = skeleton_path != nullptr;
     if (skeleton_path == nullptr)
         skeleton_path = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
+    bool output_named = output_file_name != nullptr;
     if (output_file_name == nullptr)
         output_file_name = "lexyy.c";
 
@@ -259,6 +260,15 @@ void process_command_line(int argc, char **argv) {
     read_option_lines();
     check_table_options();
     charset_size = opt_eight_bit ? EIGHT_BIT_CHARSET_SIZE : CHARSET_SIZE;
+    // %option outfile: nothing is written yet, so the temporary output moves beside the file it
+    // names. A -o of the command line wins; with -t the two do not fit, as on the command line.
+    if (option_output_file_name != nullptr && !output_named) {
+        if (opt_to_stdout)
+            fatal_error("-o and -t are mutually exclusive");
+        discard_output();
+        output_file_name = option_output_file_name;
+        open_output();
+    }
     const char *chosen_skeleton = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
     if (!skeleton_given && std::strcmp(chosen_skeleton, skeleton_path) != 0) {
         std::fclose(skeleton_file);

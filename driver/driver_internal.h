@@ -21,3 +21,5 @@ FILE *open_installed_skeleton(const char *skeleton_name, char *places, size_t pl
 // name; reports an unknown option as a syntax error at its line. Leaves the specification to be
 // read again from its start (a pipe is first copied to an unnamed temporary file).
 void read_option_lines();
+// The file that %option outfile="name" names, or null.
+extern const char *option_output_file_name;

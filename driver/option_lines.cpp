@@ -2,7 +2,7 @@
 // before anything is written, since most of them decide the prolog and the skeleton: the first
 // section is read once ahead of the specification scanner, which then passes over the same lines,
 // and each option sets its flag as its command-line letter does. An unknown option is a syntax
-// error at its line. Standard input that cannot be read twice (a pipe) is first copied to an
+// error at its line. outfile="name" names the generated file, as -o does. Standard input that cannot be read twice (a pipe) is first copied to an
 // unnamed temporary file. Entry point: read_option_lines.
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +14,12 @@
 #include "support/support.h"
 
 
+
+namespace {
+
+} // namespace
+
+const char *option_output_file_name;
 
 namespace {
 
@@ -78,8 +84,19 @@ void apply_option(option_effect effect, bool value) {
     }
 }
 
-// Looks one word up, with or without its "no"; false when it names no option.
+// Looks one word up, with or without its "no"; false when it names no option. A word with a
+// value, name=value or name="value", is outfile= (the only one there is so far).
 bool take_option_word(const std::string &word) {
+    size_t equals = word.find('=');
+    if (equals != std::string::npos) {
+        std::string value = word.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (word.compare(0, equals, "outfile") != 0 || value.empty())
+            return false;
+        option_output_file_name = copy_string(value.c_str());
+        return true;
+    }
     for (const option_word &option : OPTION_WORDS) {
         if (word == option.name) {
             apply_option(option.effect, option.value);
@@ -101,7 +118,13 @@ void take_option_line(const std::string &rest, int32_t line) {
         pos = rest.find_first_not_of(" \t\r", pos);
         if (pos == std::string::npos)
             break;
+        // A quoted value may hold blanks: the word then ends after its closing quote.
+        size_t quote = rest.find("=\"", pos);
         size_t end = rest.find_first_of(" \t\r", pos);
+        if (quote != std::string::npos && (end == std::string::npos || quote < end)) {
+            size_t closing = rest.find('"', quote + 2);
+            end = closing == std::string::npos ? std::string::npos : closing + 1;
+        }
         std::string word = rest.substr(pos, end == std::string::npos ? end : end - pos);
         pos = end == std::string::npos ? rest.size() : end;
         if (!take_option_word(word)) {

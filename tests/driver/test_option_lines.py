@@ -87,6 +87,20 @@ with tempfile.TemporaryDirectory() as work:
             failures.append(f"{spec.splitlines()[0]!r} {flags}: got {status} {err!r}, "
                             f"expected {want_status} {want_err!r}")
 
+    # outfile= names the generated file, as -o does; a -o of the command line wins over it.
+    write("out.l", '%option outfile="my scanner.c"\n' + RULES)
+    r = subprocess.run([qarn, "out.l"], cwd=work, env=env, capture_output=True)
+    if r.returncode != 0 or not os.path.exists(os.path.join(work, "my scanner.c")):
+        failures.append(f"outfile: {r.returncode} {r.stderr!r} {sorted(os.listdir(work))}")
+    r = subprocess.run([qarn, "-oother.c", "out.l"], cwd=work, env=env, capture_output=True)
+    if r.returncode != 0 or not os.path.exists(os.path.join(work, "other.c")):
+        failures.append(f"-o with outfile: {r.returncode} {r.stderr!r}")
+    r = subprocess.run([qarn, "-t", "out.l"], cwd=work, env=env, capture_output=True, text=True)
+    if r.returncode != 1 or r.stderr != "qarn: -o and -t are mutually exclusive\n":
+        failures.append(f"-t with outfile: {r.returncode} {r.stderr!r}")
+    if any(name.startswith(".qarn") for name in os.listdir(work)):
+        failures.append(f"temporary output left: {os.listdir(work)}")
+
 print(f"{len(EQUIVALENT)} equivalences, {len(REFUSED)} refusals, {len(failures)} failures")
 for failure in failures:
     print("FAIL", failure)

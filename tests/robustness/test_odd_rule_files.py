@@ -75,6 +75,8 @@ SYNTAX_MESSAGES = {
     "unknown Unicode property in \\p{...}",
     "a range in a character class mixes a byte and a character",
     "a negated character class cannot hold a byte",
+    # <<EOF>> rules.
+    "all start conditions already have <<EOF>> rules",
 }
 FATAL_MESSAGES = [
     r"fatal parse error at line \d+", r"input rules are too complicated \(>= \d+ NFA states\)",
@@ -111,6 +113,8 @@ DUMP_LINE = re.compile("|".join([
     r"((\^[@-_]| [ -~]) = \d+ *\t)+", r"Meta-Equivalence Classes:", r"\d+ = \d+",
 ]))
 RESERVED_NAME = re.compile(r"start condition name \S+ is reserved")
+# Messages that name what they refuse.
+NAMED_MESSAGE = re.compile(r"multiple <<EOF>> rules for start condition \S+|unrecognized %option: \S+")
 SYNTAX_ERROR = re.compile(r"Syntax error at line (-?\d+):  ([^\n]*)\n")
 # The matched text ends with its newline; a "%" alone on its line takes the next line with it.
 OLD_STYLE = re.compile(r"old-style lex command at line (-?\d+) ignored:\n\t%\n?[^\n]*\n")
@@ -500,7 +504,8 @@ def check_run(text, options, status, err, line_count):
         elif not reported:
             return problems + [f"status 1 without a message: {err[-300:]!r}"]
     for found in SYNTAX_ERROR.finditer(err):
-        if found.group(2) not in SYNTAX_MESSAGES and not RESERVED_NAME.fullmatch(found.group(2)):
+        if found.group(2) not in SYNTAX_MESSAGES and not RESERVED_NAME.fullmatch(found.group(2)) \
+                and not NAMED_MESSAGE.fullmatch(found.group(2)):
             problems.append(f"unknown syntax error message: {found.group(0)!r}")
         if found.group(1) and not 1 <= int(found.group(1)) <= line_count + 1:
             problems.append(f"syntax error line out of range: {found.group(0)!r}")

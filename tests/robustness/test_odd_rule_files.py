@@ -133,7 +133,7 @@ def read_bytes(path):
 
 def fixture_bases():
     """(name, text, compiles): the fixtures whose actions compile in every table form (those
-    that need -r or -R do not), and scanner.l, whose actions are comments."""
+    that need -r, -R or -l do not), and scanner.l, whose actions are comments."""
     root = os.path.join(source_dir, "tests", "e2e")
     bases = []
     for name in sorted(os.listdir(root)):
@@ -141,7 +141,7 @@ def fixture_bases():
         if os.path.exists(os.path.join(folder, "rules.l")):
             flags = os.path.join(folder, "flags")
             given = read_bytes(flags).decode().split() if os.path.exists(flags) else []
-            needs_flag = "-r" in given or "-R" in given
+            needs_flag = any(flag in given for flag in ("-r", "-R", "-l"))
             bases.append((name, read_bytes(os.path.join(folder, "rules.l")), not needs_flag))
     path = os.path.join(source_dir, "scanner", "scanner.l")
     bases.append(("scanner.l", read_bytes(path), False))

@@ -37,18 +37,6 @@ void set_default_options() {
     opt_prefix = opt_header_file = nullptr;
 }
 
-// A prefix stands in names of the generated C, so it must be a C identifier's start.
-bool is_identifier(const char *text) {
-    if (*text == '\0' || (*text >= '0' && *text <= '9'))
-        return false;
-    for (const char *p = text; *p != '\0'; ++p) {
-        bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
-        if (!letter && !(*p >= '0' && *p <= '9') && *p != '_')
-            return false;
-    }
-    return true;
-}
-
 // The letters of one -c argument after the "c". The first -c of a command line starts from no
 // classes and compressed tables; later ones only add.
 void take_compression_letters(const char *letters, bool &c_seen) {
@@ -216,6 +204,17 @@ void set_starting_values() {
 }
 
 } // namespace
+
+bool is_identifier(const char *text) {
+    if (*text == '\0' || (*text >= '0' && *text <= '9'))
+        return false;
+    for (const char *p = text; *p != '\0'; ++p) {
+        bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
+        if (!letter && !(*p >= '0' && *p <= '9') && *p != '_')
+            return false;
+    }
+    return true;
+}
 
 void process_command_line(int argc, char **argv) {
     catch_fatal_signals();

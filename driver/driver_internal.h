@@ -23,3 +23,7 @@ FILE *open_installed_skeleton(const char *skeleton_name, char *places, size_t pl
 void read_option_lines();
 // The file that %option outfile="name" names, or null.
 extern const char *option_output_file_name;
+
+// Whether text can begin a C name, as a prefix (-P, %option prefix) must, since it stands in the
+// names of the generated C.
+bool is_identifier(const char *text);

@@ -2,8 +2,10 @@
 // before anything is written, since most of them decide the prolog and the skeleton: the first
 // section is read once ahead of the specification scanner, which then passes over the same lines,
 // and each option sets its flag as its command-line letter does. An unknown option is a syntax
-// error at its line. outfile="name" names the generated file, as -o does. Standard input that cannot be read twice (a pipe) is first copied to an
-// unnamed temporary file. Entry point: read_option_lines.
+// error at its line. The words with a value (outfile="name", prefix="name", header-file="name")
+// stand for -o, -P and -H; a value given on the command line wins. Standard input that cannot be
+// read twice (a pipe) is first copied to an unnamed temporary file. Entry point:
+// read_option_lines.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,12 +15,6 @@
 #include "driver/driver_internal.h"
 #include "support/support.h"
 
-
-
-namespace {
-
-} // namespace
-
 const char *option_output_file_name;
 
 namespace {
@@ -26,7 +22,7 @@ namespace {
 // What an option word sets. The no- form of a word that allows one sets the opposite.
 enum class option_effect { CASE_FOLD, FULL_TABLE, FULL_SPEED, REJECT, INTERACTIVE, NO_DEFAULT,
                            DEBUG, LINE_DIRECTIVES, YYLINENO, USER_YYWRAP, STACK, EIGHT_BIT,
-                           UTF8 };
+                           UTF8, REENTRANT };
 
 struct option_word {
     const char *name;
@@ -52,6 +48,7 @@ constexpr option_word OPTION_WORDS[] = {
     {"8bit", option_effect::EIGHT_BIT, true, false},
     {"7bit", option_effect::EIGHT_BIT, false, false},
     {"utf8", option_effect::UTF8, true, true},
+    {"reentrant", option_effect::REENTRANT, true, true},
 };
 
 void apply_option(option_effect effect, bool value) {
@@ -81,22 +78,39 @@ void apply_option(option_effect effect, bool value) {
         opt_utf8 = value;
         opt_eight_bit = opt_eight_bit || value;
         break;
+    case option_effect::REENTRANT: opt_reentrant = value; break;
     }
 }
 
-// Looks one word up, with or without its "no"; false when it names no option. A word with a
-// value, name=value or name="value", is outfile= (the only one there is so far).
+// A word with a value, name=value or name="value": outfile, prefix or header-file. False when
+// the name is none of these or the value is empty. The command line's -P and -H win; its -o is
+// weighed by the driver, which knows whether one was given.
+bool take_option_value(const std::string &name, std::string value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    if (value.empty())
+        return false;
+    if (name == "outfile") {
+        option_output_file_name = copy_string(value.c_str());
+    } else if (name == "prefix") {
+        if (!is_identifier(value.c_str()))
+            fatal_error("-P flag needs a prefix that can begin a C name");
+        if (opt_prefix == nullptr)
+            opt_prefix = copy_string(value.c_str());
+    } else if (name == "header-file") {
+        if (opt_header_file == nullptr)
+            opt_header_file = copy_string(value.c_str());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Looks one word up, with or without its "no"; false when it names no option.
 bool take_option_word(const std::string &word) {
     size_t equals = word.find('=');
-    if (equals != std::string::npos) {
-        std::string value = word.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (word.compare(0, equals, "outfile") != 0 || value.empty())
-            return false;
-        option_output_file_name = copy_string(value.c_str());
-        return true;
-    }
+    if (equals != std::string::npos)
+        return take_option_value(word.substr(0, equals), word.substr(equals + 1));
     for (const option_word &option : OPTION_WORDS) {
         if (word == option.name) {
             apply_option(option.effect, option.value);

@@ -2,7 +2,8 @@
 stands for (the %option line replaced by an empty one, so that line numbers agree), also when the
 specification comes through a pipe; an unknown option is a syntax error at its line; a %option
 that contradicts the command line or another %option stops with the command line's message; a
-"%option" inside a code block is code."""
+"%option" inside a code block is code; the words with a value (outfile, prefix, header-file) do
+what -o, -P and -H do, and lose to them when the command line has them too."""
 import os
 import subprocess
 import sys
@@ -32,6 +33,10 @@ EQUIVALENT = [
     ("%option utf8", ["-U"]),
     ("%option utf8 7bit", []),
     ("%option default nodebug noreject", []),
+    ("%option reentrant", ["-R"]),
+    ('%option prefix="zz"', ["-Pzz"]),
+    ("%option prefix=zz reentrant yylineno", ["-Pzz", "-R", "-l"]),
+    ('%option header-file="scan.h" prefix="zz"', ["-Hscan.h", "-Pzz"]),
 ]
 
 # (specification, command-line flags, expected status, expected standard error)
@@ -43,6 +48,10 @@ REFUSED = [
      "qarn: full table and -F are mutually exclusive\n"),
     ("%option interactive\n" + RULES, ["-F"], 1,
      "qarn: full table and -I are (currently) incompatible\n"),
+    ('%option prefix="9lives"\n' + RULES, [], 1,
+     "qarn: -P flag needs a prefix that can begin a C name\n"),
+    ('%option header-file=""\n' + RULES, [], 1,
+     'Syntax error at line 1:  unrecognized %option: header-file=""\n'),
 ]
 
 
@@ -86,6 +95,23 @@ with tempfile.TemporaryDirectory() as work:
         if (status, err) != (want_status, want_err):
             failures.append(f"{spec.splitlines()[0]!r} {flags}: got {status} {err!r}, "
                             f"expected {want_status} {want_err!r}")
+
+    # header-file= writes the header that -H writes; -P and -H on the command line win over
+    # prefix= and header-file=.
+    header = os.path.join(work, "scan.h")
+    run(work, write("spec.l", '%option header-file="scan.h" prefix="zz"\n' + RULES), [])
+    from_option = None
+    if os.path.exists(header):
+        from_option = open(header, "rb").read()
+        os.remove(header)
+    run(work, write("spec.l", "\n" + RULES), ["-Hscan.h", "-Pzz"])
+    if from_option is None or from_option != open(header, "rb").read():
+        failures.append("%option header-file: not the header of -H")
+    got = run(work, write("spec.l", '%option prefix="aa" header-file="a.h"\n' + RULES),
+              ["-Pbb", "-Hscan.h"])
+    want = run(work, write("spec.l", "\n" + RULES), ["-Pbb", "-Hscan.h"])
+    if got != want or os.path.exists(os.path.join(work, "a.h")):
+        failures.append("%option prefix and header-file won over -P and -H")
 
     # outfile= names the generated file, as -o does; a -o of the command line wins over it.
     write("out.l", '%option outfile="my scanner.c"\n' + RULES)

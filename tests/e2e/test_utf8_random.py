@@ -1,7 +1,7 @@
 """Random -U rule sets checked against Python's re over the decoded text. Each rule set of a few
 random patterns (ASCII and 2-, 3- and 4-byte characters, classes with ranges, negated classes,
 '.', \\p{...} and \\P{...} alone and inside classes, strings, alternation, *, +, ? and counts)
-is generated in several table forms and run on random UTF-8 inputs with malformed bytes mixed in
+is generated in every table form and run on random UTF-8 inputs with malformed bytes mixed in
 (truncated sequences, overlong forms, surrogates, stray continuation bytes). The reference takes
 at each position the longest match of any rule, the earliest rule on equal length, and otherwise
 copies one byte; malformed bytes are decoded as lone surrogates (surrogateescape), which no class,
@@ -20,7 +20,7 @@ import tempfile
 from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_parallel, sanitize
 
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
-FORMS = ["-U", "-U -c", "-U -f", "-U -F", "-U -cem"]
+FORMS = ["-U " + f for f in ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe"]]
 CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 12
 INPUTS_PER_SET = 4

@@ -79,6 +79,15 @@ const char *declaration_of(const external_name &entry) {
     return opt_reentrant ? entry.reentrant : entry.plain;
 }
 
+// Whether the header of -H declares the entry: a name of this form of scanner that other files
+// use. yylineno exists only with -l, and a program without it may keep a yylineno of its own.
+bool in_header(const external_name &entry) {
+    const char *declaration = declaration_of(entry);
+    if (declaration == nullptr || *declaration == '\0')
+        return false;
+    return opt_yylineno || std::strcmp(entry.name, "yylineno") != 0;
+}
+
 // The name as the generated C links it: the prefix in place of "yy" (before a name without
 // "yy", such as input).
 std::string prefixed_name(const char *name) {
@@ -109,8 +118,7 @@ bool tables_have_own_names() {
 std::string renaming_text(bool guarded) {
     std::string text;
     for (const external_name &entry : EXTERNAL_NAMES) {
-        const char *declaration = declaration_of(entry);
-        if (declaration == nullptr || (guarded && *declaration == '\0'))
+        if (declaration_of(entry) == nullptr || (guarded && !in_header(entry)))
             continue;
         std::string line = "#define " + std::string(entry.name) + " " + prefixed_name(entry.name);
         if (guarded)
@@ -211,9 +219,8 @@ void write_header_file() {
 
     std::fputs("\n/* The scanner's routines and variables. */\n", stream);
     for (const external_name &entry : EXTERNAL_NAMES) {
-        const char *declaration = declaration_of(entry);
-        if (declaration != nullptr && *declaration != '\0') {
-            std::string text = declaration;
+        if (in_header(entry)) {
+            std::string text = declaration_of(entry);
             text.replace(text.find("%s"), 2, prefixed_name(entry.name));
             std::fprintf(stream, "%s\n", text.c_str());
         }

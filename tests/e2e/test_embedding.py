@@ -2,10 +2,12 @@
 prefixes (-P) into one program that reaches them only through their headers (-H) and drives
 them in turn; it is built in every table form of the first scanner, all as C99, all as C++, and
 the scanners as C with the program as C++, with warnings as errors (pedantic, shadowing and conversion
-included, against a scanner whose own code has globals and locals named l, c and n). Every
-external name of each scanner must begin with its prefix, and its tables must be read-only. A
-header without a prefix compiles, included twice, as C and as C++ and serves a second file; a
-header that cannot be created is a fatal error.
+included, against a scanner whose own code has globals and locals named l, c and n). The first
+scanner counts lines (-l), which the program reads through its header. Every external name of
+each scanner must begin with its prefix, and its tables must be read-only. A header without a
+prefix compiles, included twice, as C and as C++ and serves a second file, which keeps a
+yylineno of its own since the scanner has none without -l; a header that cannot be created is a
+fatal error.
 
 Arguments: path to qarn, source directory, sanitize (0 or 1)."""
 import os
@@ -60,7 +62,7 @@ def check_two_scanners(form):
         for entry in os.listdir(fixture):
             shutil.copy(os.path.join(fixture, entry), work)
         link = ["g++"] + (SANITIZE_FLAGS if sanitize else []) + ["-o"]
-        steps = [[qarn] + form.split() + ["-Pcalc", "-Hcalc.h", "-ocalc.c", "calc.l"],
+        steps = [[qarn] + form.split() + ["-l", "-Pcalc", "-Hcalc.h", "-ocalc.c", "calc.l"],
                  [qarn, "-Pcfg", "-Hcfg.h", "-ocfg.c", "cfg.l"],
                  CC + ["-c", "calc.c"], CC + ["-c", "cfg.c"],
                  CC + ["-o", "program", "main.c", "calc.o", "cfg.o"],
@@ -89,7 +91,8 @@ def check_two_scanners(form):
 PLAIN_SPEC = r"""%s WORD
 %%
 [a-z]+	{ BEGIN(WORD); return 1; }
-.|\n	;
+\n	return 2;
+.	;
 %%
 """
 
@@ -97,13 +100,20 @@ PLAIN_MAIN = r"""#include "scan.h"
 #include "scan.h"
 #include <string.h>
 
+/* The scanner has no yylineno without -l, so the program may count lines under that name. */
+static int yylineno = 1;
+
 int main(void)
 {
-    int words = 0;
+    int words = 0, token;
     yyin = stdin;
-    while (yylex() != 0)
-        words += (int) strlen(yytext) > 0;
-    printf("%d words, WORD is %d\n", words, WORD);
+    while ((token = yylex()) != 0) {
+        if (token == 2)
+            ++yylineno;
+        else
+            words += (int) strlen(yytext) > 0;
+    }
+    printf("%d words, line %d, WORD is %d\n", words, yylineno, WORD);
     return 0;
 }
 """
@@ -133,7 +143,7 @@ def check_plain_header():
         for program in ("program", "program_cxx"):
             r = subprocess.run([os.path.join(work, program)], input=b"one two\nthree 4\n",
                                env=RUN_ENV, capture_output=True, timeout=60)
-            if r.stdout != b"3 words, WORD is 2\n" or r.returncode != 0:
+            if r.stdout != b"3 words, line 3, WORD is 2\n" or r.returncode != 0:
                 failures.append(f"plain header {program}: status {r.returncode}, {r.stdout!r}")
     return failures
 

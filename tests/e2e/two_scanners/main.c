@@ -19,6 +19,7 @@ int main(void)
     }
     buffer = calc_scan_string("34 # in memory\n");
     calclex();
+    printf("\ncalc at line %d", calclineno); /* the scanner of -l counts lines */
     calc_delete_buffer(buffer);
     calclex_destroy();
     cfglex_destroy();

@@ -1,6 +1,6 @@
 """The manual page docs/qarn.1: mandoc -Tlint finds nothing in it (style warnings included), it
-renders, it has the sections a manual page needs, it lists every option of qarn --help, and its
-header carries the project version."""
+renders, it has the sections a manual page needs, its synopsis names and its options section
+describes every option of qarn --help, and its header carries the project version."""
 import os
 import re
 import subprocess
@@ -29,6 +29,20 @@ for option in options:
     letters = re.match(r"--?[A-Za-z0-9]+", option).group(0)
     if not re.search(rf"^ {{7}}{re.escape(letters)}", options_part, re.M):
         failures.append(f"option {option} is not described")
+
+# The synopsis names every option too: the letters without a value in its bracket of letters,
+# the others (-c[efmF], -o<file>, --help, ...) by their own letters.
+synopsis = text[text.find("\nSYNOPSIS\n"):text.find("\nDESCRIPTION\n")]
+letter_groups = "".join(re.findall(r"\[-([0-9A-Za-z]+)\]", synopsis))
+for option in options:
+    letters = re.match(r"--?[A-Za-z0-9]+", option).group(0)
+    if letters == option and len(letters) == 2:
+        named = letters[1] in letter_groups
+    else:
+        named = re.search(rf"{re.escape(letters)}(?![A-Za-z-])" if letters.startswith("--")
+                          else re.escape(letters), synopsis) is not None
+    if not named:
+        failures.append(f"option {option} is not in the synopsis")
 
 with open(os.path.join(source_dir, "CMakeLists.txt")) as f:
     version = re.search(r"project\(qarn VERSION (\S+)", f.read()).group(1)

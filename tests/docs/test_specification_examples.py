@@ -23,6 +23,9 @@ OUTPUTS = [
                                       "x, in a block action that spans lines\n"),
     ("\\p{Greek}+", "\u03b1\u03b2\u03b3 abc \U0001F600 \"\u03c9x\"\n",
      "greek \u03b1\u03b2\u03b3\nascii abc\ngrin\nstring \"\u03c9x\"\n"),
+    ("%option case-insensitive", "SELECT Users", "SELECT\nname Users\n"),
+    ("<STR><<EOF>>", 'a "xy"\n"ab', "string xy\nline end\nstring ab\nunclosed string\n"),
+    ("<STR><<EOF>>", "a\n", "line end\ndone\n"),
 ]
 
 with open(os.path.join(source_dir, "docs", "specification-format.md"), encoding="utf-8") as f:

@@ -43,6 +43,7 @@ with tempfile.TemporaryDirectory() as root:
     # (current directory, environment, extra options, the place used or the whole error text)
     cases = [
         (cwd, {"QARNPATH": qarnpath}, [], "cwd"),
+        (cwd, {}, [], "cwd"),
         (empty, {"QARNPATH": qarnpath, "INIT": init}, [], "qarnpath"),
         (empty, {"INIT": init}, [], "init"),
         (empty, {}, [], "inst/share/qarn"),

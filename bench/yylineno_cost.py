@@ -21,15 +21,17 @@ env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
 FORMS = ["", "-f", "-F"]
 RUNS = 9
 
-# The C-like specification, whose main prints yylineno after its token count.
-SPEC = rule_sets.c_like_spec().replace('printf("%ld tokens\\n", tokens);',
+# The C-like specification; the -l scanner's main also prints yylineno after its token count
+# (without -l the scanner has no yylineno).
+PLAIN_SPEC = rule_sets.c_like_spec()
+COUNTED_SPEC = PLAIN_SPEC.replace('printf("%ld tokens\\n", tokens);',
                                        'printf("%ld tokens\\n%d\\n", tokens, yylineno);')
 
 
-def build(folder, flags):
+def build(folder, flags, spec):
     os.makedirs(folder)
     with open(os.path.join(folder, "spec.l"), "w") as f:
-        f.write(SPEC)
+        f.write(spec)
     subprocess.run([qarn] + flags + ["spec.l"], cwd=folder, env=env, check=True)
     subprocess.run(["cc", "-O2", "-o", "scanner", "lexyy.c"], cwd=folder, check=True)
     return os.path.join(folder, "scanner")
@@ -53,8 +55,8 @@ with tempfile.TemporaryDirectory() as work:
     print(f"{'form':<8} {'plain s':>8} {'-l s':>8} {'-l / plain':>11}")
     for form in FORMS:
         name = form.strip("-") or "default"
-        plain = build(os.path.join(work, name, "plain"), form.split())
-        counted = build(os.path.join(work, name, "lineno"), form.split() + ["-l"])
+        plain = build(os.path.join(work, name, "plain"), form.split(), PLAIN_SPEC)
+        counted = build(os.path.join(work, name, "lineno"), form.split() + ["-l"], COUNTED_SPEC)
         best = {plain: None, counted: None}
         outputs = {}
         for _ in range(RUNS):
@@ -62,9 +64,9 @@ with tempfile.TemporaryDirectory() as work:
                 elapsed, out = run_once(program, input_path)
                 best[program] = elapsed if best[program] is None else min(best[program], elapsed)
                 outputs[program] = out
-        tokens, plain_line = outputs[plain].split()[0], outputs[plain].split()[-1]
+        tokens = outputs[plain].split()[0]
         counted_tokens, counted_line = outputs[counted].split()[0], outputs[counted].split()[-1]
-        if tokens != counted_tokens or plain_line != b"1" or int(counted_line) != lines:
+        if tokens != counted_tokens or int(counted_line) != lines:
             print(f"{name:<8} wrong counts: {outputs[plain]!r} {outputs[counted]!r}, {lines} lines")
         print(f"{name:<8} {best[plain]:8.3f} {best[counted]:8.3f} "
               f"{best[counted] / best[plain]:11.3f}")

@@ -66,6 +66,17 @@ def escape(cp):
     return "\\U%08x" % cp
 
 
+def scalar_values_outside(spans):
+    """The scalar values 1 to U+10FFFF, surrogates excluded, outside the spans: what \\P{...}
+    stands for inside a class."""
+    outside, next_first = [], 1
+    for first, last in sorted(list(spans) + [(0xD800, 0xDFFF), (0x110000, 0x110000)]):
+        if first > next_first:
+            outside.append((next_first, first - 1))
+        next_first = max(next_first, last + 1)
+    return outside
+
+
 def ranges_text(spans):
     return "".join(escape(a) if a == b else escape(a) + "-" + escape(b) for a, b in spans)
 
@@ -87,8 +98,12 @@ def gen_class(rng):
             py_parts.append(escape(ord(lo)) + "-" + escape(ord(hi)))
         else:
             name = rng.choice(sorted(PROPERTIES))
-            qarn_parts.append("\\p{%s}" % name)
-            py_parts.append(ranges_text(PROPERTIES[name]))
+            if rng.random() < 0.3:
+                qarn_parts.append("\\P{%s}" % name)
+                py_parts.append(ranges_text(scalar_values_outside(PROPERTIES[name])))
+            else:
+                qarn_parts.append("\\p{%s}" % name)
+                py_parts.append(ranges_text(PROPERTIES[name]))
     if rng.random() < 0.4:
         return "[^" + "".join(qarn_parts) + "]", \
             "(?![%s])[^%s]" % (MALFORMED_STANDINS, "".join(py_parts))

@@ -3,7 +3,8 @@ stands for (the %option line replaced by an empty one, so that line numbers agre
 specification comes through a pipe; an unknown option is a syntax error at its line; a %option
 that contradicts the command line or another %option stops with the command line's message; a
 "%option" inside a code block is code; the words with a value (outfile, prefix, header-file) do
-what -o, -P and -H do, and lose to them when the command line has them too."""
+what -o, -P and -H do, and lose to them when the command line has them too, while the other
+words come after the command line and can undo its options."""
 import os
 import subprocess
 import sys
@@ -37,6 +38,16 @@ EQUIVALENT = [
     ('%option prefix="zz"', ["-Pzz"]),
     ("%option prefix=zz reentrant yylineno", ["-Pzz", "-R", "-l"]),
     ('%option header-file="scan.h" prefix="zz"', ["-Hscan.h", "-Pzz"]),
+]
+
+# (option line, the command line it comes with, the command line it gives the lexyy.c of): the
+# words take effect after the command line's options.
+AFTER_COMMAND_LINE = [
+    ("%option noreject", ["-r"], []),
+    ("%option case-sensitive", ["-i"], []),
+    ("%option 7bit", ["-U"], []),
+    ("%option default noyylineno", ["-s", "-l"], []),
+    ("%option reject", ["-i"], ["-i", "-r"]),
 ]
 
 # (specification, command-line flags, expected status, expected standard error)
@@ -81,6 +92,12 @@ with tempfile.TemporaryDirectory() as work:
         piped_want = run(work, None, flags, stdin=("\n" + RULES).encode())
         if piped != piped_want:
             failures.append(f"{option_line!r} through a pipe differs from {flags}")
+
+    for option_line, flags, same_as in AFTER_COMMAND_LINE:
+        got = run(work, write("spec.l", option_line + "\n" + RULES), flags)
+        want = run(work, write("spec.l", "\n" + RULES), same_as)
+        if got != want or want[0] != 0:
+            failures.append(f"{option_line!r} after {flags} differs from {same_as}: {got[:2]}")
 
     status, err, text = run(work, write("wrap.l", "%option yywrap\n" + RULES), [])
     if status != 0 or b"\n#define YY_SKIP_YYWRAP\n" not in text.split(b"/*")[0]:
@@ -127,7 +144,8 @@ with tempfile.TemporaryDirectory() as work:
     if any(name.startswith(".qarn") for name in os.listdir(work)):
         failures.append(f"temporary output left: {os.listdir(work)}")
 
-print(f"{len(EQUIVALENT)} equivalences, {len(REFUSED)} refusals, {len(failures)} failures")
+print(f"{len(EQUIVALENT) + len(AFTER_COMMAND_LINE)} equivalences, {len(REFUSED)} refusals, "
+      f"{len(failures)} failures")
 for failure in failures:
     print("FAIL", failure)
 sys.exit(1 if failures else 0)

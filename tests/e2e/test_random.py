@@ -2,10 +2,12 @@
 (characters, classes, negated classes, '.', quoted strings, alternation, grouping, *, +, ? and
 counted repetitions, some anchored with '^' or '$', some limited to inclusive or exclusive start
 conditions, some actions beginning a start condition) is generated in every table form (and with
--i in four of them, with a name prefix in two, and reentrant in two) and run on random inputs;
-its tokens must be exactly those of the reference: at each position the longest prefix that
-some rule of the active start condition matches, the earliest rule on equal length, and a byte
-that no rule matches echoed on its own. The inputs mix
+-i in four of them, with a name prefix in two, reentrant in three, and counting lines with -l in
+four) and run on random inputs; its tokens must be exactly those of the reference: at each
+position the longest prefix that some rule of the active start condition matches, the earliest
+rule on equal length, and a byte that no rule matches echoed on its own. Under -l every action
+also prints yylineno, which must be 1 plus the newlines of the input up to the end of its token,
+those of echoed bytes and of given-back trailing context included only once taken. The inputs mix
 the rules' letters, in both cases, with NUL and bytes 128 to 255, which no rule can match.
 
 With the sanitize argument 1 the scanners are built under AddressSanitizer and
@@ -24,7 +26,7 @@ from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
 
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r", "-i", "-i -c", "-i -f",
-         "-i -cFe", "-Pqq", "-Pqq -F", "-R", "-R -cFe"]
+         "-i -cFe", "-Pqq", "-Pqq -F", "-R", "-R -cFe", "-l", "-l -cFe", "-l -r", "-R -l -f"]
 CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 24
 INPUTS_PER_SET = 4
@@ -181,14 +183,17 @@ def gen_rule_set(rng):
     return [Rule(rng) for _ in range(rng.randint(1, 5))], exclusive
 
 
-def spec_text(rule_set, reentrant=False):
+def spec_text(rule_set, reentrant=False, lineno=False):
     rules, exclusive = rule_set
     lines = [("%x " if exclusive[c] else "%s ") + c for c in CONDITIONS[1:]] + ["%%"]
     for number, rule in enumerate(rules, 1):
         prefix = f"<{','.join(rule.conditions)}>" if rule.conditions else ""
         pattern = prefix + ("^" if rule.bol else "") + rule.text + ("$" if rule.eol else "")
         begin = f" BEGIN({rule.begin});" if rule.begin else ""
-        lines.append(f'{pattern}\t{{ printf("<{number}:%s>", yytext);{begin} }}')
+        if lineno:
+            lines.append(f'{pattern}\t{{ printf("<{number}:%s@%d>", yytext, yylineno);{begin} }}')
+        else:
+            lines.append(f'{pattern}\t{{ printf("<{number}:%s>", yytext);{begin} }}')
     if reentrant:
         lines += ["%%", "int main(void)", "{", "    yyscan_t scanner;",
                   "    if (yylex_init(&scanner) != 0)", "        return 1;",
@@ -213,11 +218,12 @@ def match_lengths(rule, text, pos):
     return lengths - {0}
 
 
-def reference_scan(rule_set, text, fold_case=False):
+def reference_scan(rule_set, text, fold_case=False, lineno=False):
     """Longest match at each position among the rules of the active start condition, earliest
     rule on a tie; an unmatched byte is echoed. The newline of a '$' rule counts in the match's
     length but is given back; a token keeps at least one character. With fold_case (qarn -i) the
-    patterns, all in lower case, are matched against the input in lower case."""
+    patterns, all in lower case, are matched against the input in lower case. With lineno each
+    token is followed by the line the scanner stands on after it, as yylineno of qarn -l."""
     rules, exclusive = rule_set
     original, text = text, (text.lower() if fold_case else text)
     condition, out, pos = "INITIAL", [], 0
@@ -235,7 +241,8 @@ def reference_scan(rule_set, text, fold_case=False):
         length, number, rule = best
         if rule.eol:
             length = max(length - 1, 1)
-        out.append(b"<%d:" % number + original[pos:pos + length] + b">")
+        line = b"@%d" % (1 + original.count(b"\n", 0, pos + length)) if lineno else b""
+        out.append(b"<%d:" % number + original[pos:pos + length] + line + b">")
         pos += length
         condition = rule.begin or condition
     return b"".join(out)
@@ -257,21 +264,18 @@ def check_rule_set(index):
     inputs = [gen_input(rng) for _ in range(INPUTS_PER_SET)]
     if sanitize:
         inputs += [gen_input(rng, pure_random=True) for _ in range(INPUTS_PER_SET)]
-    expected = {fold: [reference_scan(rules, text, fold) for text in inputs]
-                for fold in (False, True)}
-    spec, reentrant_spec = spec_text(rules), spec_text(rules, reentrant=True)
+    expected = {(fold, lineno): [reference_scan(rules, text, fold, lineno) for text in inputs]
+                for fold in (False, True) for lineno in (False, True)}
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "rules.l"), "w") as f:
-            f.write(spec)
-        with open(os.path.join(work, "reentrant.l"), "w") as f:
-            f.write(reentrant_spec)
         for form in FORMS:
-            reentrant = "-R" in form.split()
-            label = f"seed {seed} set {index} [{form or 'default'}] rules:\n" + \
-                (reentrant_spec if reentrant else spec)
-            r = subprocess.run([qarn] + form.split() + ["reentrant.l" if reentrant else "rules.l"],
-                               cwd=work, env=RUN_ENV, capture_output=True)
+            reentrant, lineno = "-R" in form.split(), "-l" in form.split()
+            spec = spec_text(rules, reentrant, lineno)
+            with open(os.path.join(work, "rules.l"), "w") as f:
+                f.write(spec)
+            label = f"seed {seed} set {index} [{form or 'default'}] rules:\n" + spec
+            r = subprocess.run([qarn] + form.split() + ["rules.l"], cwd=work, env=RUN_ENV,
+                               capture_output=True)
             if r.returncode != 0:
                 failures.append(f"{label}: qarn exited {r.returncode}: {r.stderr.decode()}")
                 continue
@@ -279,7 +283,7 @@ def check_rule_set(index):
             if r.returncode != 0:
                 failures.append(f"{label}: cc failed: {r.stderr.decode()[:2000]}")
                 continue
-            for text, want in zip(inputs, expected["-i" in form.split()]):
+            for text, want in zip(inputs, expected["-i" in form.split(), lineno]):
                 r = subprocess.run([os.path.join(work, "scanner")], input=text, env=RUN_ENV,
                                    capture_output=True, timeout=60)
                 if r.stdout != want or r.returncode != 0 or r.stderr:

@@ -53,6 +53,10 @@ CASES = [
     ("code block left open", "%{\nint x;\n%%\n", [], 1,
      error(1, "unterminated code block") + "qarn: fatal parse error at line 4\n"),
     ("one-letter names free in -F", "%s l n d\n%%\n", ["-F"], 0, ""),
+    # The parser's stack of 150 entries holds about 140 nested groups.
+    ("140 nested groups", "%%\n" + "(" * 140 + "a" + ")" * 140 + " ;\n", [], 0, ""),
+    ("150 nested groups", "%%\n" + "(" * 150 + "a" + ")" * 150 + " ;\n", [], 1,
+     "qarn: fatal parse error at line 2\n"),
     ("token trace", "%s A\n%%\nab\n", ["-T"], 0, "%s 'A'\n%%\n1\tab\n2\tEnd Marker"),
 ]
 

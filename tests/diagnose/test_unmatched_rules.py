@@ -20,6 +20,9 @@ CASES = [
      shadowed(8, 5) + shadowed(9, 5) + shadowed(10, 5)),
     ("shadowed in one start condition, reachable in another", "",
      "%x X\n%%\n<X>[a-z]+\t;\n<INITIAL,X>if\t;\n", ""),
+    ("a rule that matches only the empty string", "", '%%\n""\t;\na\t;\n',
+     "Warning at line 2:  rule cannot be matched\n"
+     "\t(it matches no text of one character or more)\n"),
     ("the earliest of two shadowing rules is named", "",
      "%%\n[a-c]\t;\n[b-d]\t;\nb\t;\n", shadowed(4, 2)),
     ("rule that only REJECT can reach", "-r", "%%\n[a-z]+\tREJECT;\nif\t;\n", ""),

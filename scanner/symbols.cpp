@@ -143,12 +143,21 @@ bool start_condition_name_is_reserved(const char *name) {
         "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
         "_Thread_local",
         // What the scanner's code names after the start conditions are defined.
-        "BEGIN", "ECHO", "REJECT", "input", "unput", "EOF", "FILE", "NULL", "exit", "ferror",
-        "fprintf", "fread", "fwrite", "getc", "malloc", "memmove", "realloc", "size_t", "stderr",
-        "stdin", "stdout"};
+        "BEGIN", "ECHO", "REJECT", "input", "unput", "EOF", "FILE", "NULL", "calloc", "errno",
+        "exit", "ferror", "fgets", "fprintf", "fread", "free", "fwrite", "getc", "malloc",
+        "memchr", "memcpy", "memmove", "memset", "realloc", "size_t", "stderr", "stdin", "stdout",
+        "strlen",
+        // No macro may be named defined, nor, in a file compiled as C++, after C++'s spellings
+        // of operators.
+        "defined", "and", "and_eq", "bitand", "bitor", "compl", "not", "not_eq", "or", "or_eq",
+        "xor", "xor_eq"};
     for (const char *word : reserved)
         if (std::strcmp(name, word) == 0)
             return true;
+    // Names reserved to the C implementation: the skeletons use some (__attribute__, __asm__),
+    // and the system headers any of them.
+    if (name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z')))
+        return true;
     if (std::strncmp(name, "yy", 2) == 0 || std::strncmp(name, "YY", 2) == 0 ||
         std::strncmp(name, "QARN_", 5) == 0)
         return true;

@@ -6,7 +6,8 @@ the forms run once more with a name prefix.
 
 Optional files in a fixture folder: "flags" (extra qarn options on one line; -r and -I limit the
 fixture to the compressed forms), "expected_stderr" and "expected_status" (the scanner's standard
-error and exit status, default empty and 0), "leak_check" (the sanitized scanner runs with the leak
+error and exit status, default empty and 0), "also_forms" (more forms to run in, one a line, such
+as -r or -I for a fixture of the scanner's interface that must hold under them too), "leak_check" (the sanitized scanner runs with the leak
 checker on, for scanners that free everything before they exit). Every other file is copied beside the scanner, for
 actions that open files of their own.
 
@@ -35,17 +36,17 @@ CXX_FLAGS = ["-x", "c++", "-O2", "-Wall", "-Wextra", "-Werror"] + STRICT_WARNING
 CLANG = shutil.which("clang")
 
 
-def forms_for(flags):
+def forms_for(flags, also=()):
     """The table forms a fixture runs in: -r and -I need the compressed tables. The first and the
     last form run once more with a prefix (-P), under which the fixture's yy names must work
-    as before."""
+    as before; the fixture's also_forms follow."""
     if "-r" in flags.split():
         forms = ["-r" + (" " + f if f else "") for f in COMPRESSED_FORMS]
     elif "-I" in flags.split():
         forms = COMPRESSED_FORMS
     else:
         forms = COMPRESSED_FORMS + FULL_FORMS
-    return forms + [(f + " -Pzz").strip() for f in (forms[0], forms[-1])]
+    return forms + [(f + " -Pzz").strip() for f in (forms[0], forms[-1])] + list(also)
 
 
 def read(path, mode="rb", default=b""):
@@ -115,7 +116,8 @@ def main():
     jobs = []
     for name in fixtures():
         flags = read(os.path.join(fixture_root, name, "flags"), "r", "").strip()
-        jobs += [(name, form) for form in forms_for(flags)]
+        also = read(os.path.join(fixture_root, name, "also_forms"), "r", "").split("\n")
+        jobs += [(name, form) for form in forms_for(flags, [f.strip() for f in also if f.strip()])]
     failures = run_in_parallel(run_fixture_form, jobs)
     return report(f"{len(jobs)} fixture runs, {len(failures)} failures", failures)
 

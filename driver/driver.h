@@ -23,6 +23,9 @@ void catch_fatal_signals();
 // mode given ("w", or "w+" to read it back); null (and name empty) when that fails.
 FILE *make_temporary_file(char *name, size_t size, const char *directory, const char *base,
                           const char *mode);
+// Makes a file "<directory>/qarnXXXXXX" with mkstemp and removes its name at once, with the fatal
+// signals held meanwhile, so that no way the run ends leaves it behind; its descriptor, or -1.
+int make_unnamed_temporary_file(const char *directory);
 // Sets scanner_output: standard output with -t, else a new temporary beside the output's name.
 void open_output();
 // Gives the generated text its name (renames the temporary over it), or flushes it with -t;

@@ -158,18 +158,13 @@ bool starts_with(const std::string &line, const char *prefix) {
 // Copies everything left on the descriptor to a temporary file that is unlinked at once, so
 // that it vanishes however the run ends, and returns that file's descriptor at its start.
 int copy_to_unnamed_file(int descriptor) {
-    char name[4096];
     const char *directories[] = {std::getenv("TMPDIR"), P_tmpdir, "."};
     for (const char *directory : directories) {
         if (directory == nullptr || *directory == '\0')
             continue;
-        int written = std::snprintf(name, sizeof name, "%s/qarnXXXXXX", directory);
-        if (written < 0 || written >= static_cast<int>(sizeof name))
-            continue;
-        int copy = mkstemp(name);
+        int copy = make_unnamed_temporary_file(directory);
         if (copy < 0)
             continue;
-        unlink(name);
         char block[8192];
         ssize_t got;
         bool written_all = true;

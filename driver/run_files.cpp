@@ -3,7 +3,7 @@
 // its name at once; the temporary output is removed on every way the run ends: by terminate_run,
 // and by a fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE), whose handler only unlinks
 // names prepared beforehand and re-raises. Entry points: catch_fatal_signals,
-// make_temporary_file, open_output, commit_output, discard_output, remove_action_file_name,
+// make_temporary_file, make_unnamed_temporary_file, open_output, commit_output, discard_output, remove_action_file_name,
 // remove_action_file.
 #include <cerrno>
 #include <csignal>
@@ -105,6 +105,20 @@ FILE *make_temporary_file(char *name, size_t size, const char *directory, const 
         name[0] = '\0';
     block_fatal_signals(false, &saved);
     return stream;
+}
+
+int make_unnamed_temporary_file(const char *directory) {
+    char name[4096];
+    int written = std::snprintf(name, sizeof name, "%s/qarnXXXXXX", directory);
+    if (written < 0 || static_cast<size_t>(written) >= sizeof name)
+        return -1;
+    sigset_t saved;
+    block_fatal_signals(true, &saved);
+    int descriptor = mkstemp(name);
+    if (descriptor >= 0)
+        unlink(name);
+    block_fatal_signals(false, &saved);
+    return descriptor;
 }
 
 void open_output() {

@@ -11,6 +11,9 @@
 
 // A state s's transition on symbol y is nxt[base[s] + y] when chk[base[s] + y] == s, else that of
 // def[s]. JAM_MARKER in base or def means no row / no default. Under -F chk holds symbols.
+// base/def have an entry for every DFA state, the jam state and the templates; they are written
+// here but grown by the DFA registry (dfa/) together with its per-state arrays, and the
+// construction makes room for the jam state and the templates before it enters them.
 constexpr int32_t JAM_MARKER = -32766;
 constexpr int32_t SAME_AS_DEFAULT = -1;
 constexpr int32_t TABLE_INITIAL_CAPACITY = 2000;
@@ -23,6 +26,7 @@ constexpr int32_t SPARSE_ROW_PERCENT = 15;
 // Cells 0..table_capacity - 1; a cell is free while its chk is 0, and every cell above
 // highest_used_cell is free. Sparse rows and single transitions search for room from
 // lowest_free_cell, which may stay on a hole that a later row can still use.
+extern int32_t *base, *def;
 extern int32_t *nxt, *chk; // grow together, new chk cells 0
 extern int32_t table_capacity, lowest_free_cell, highest_used_cell;
 // Rows of one stored transition, entries 1..single_stack_count, held back until the other rows
@@ -33,7 +37,7 @@ extern int32_t single_stack_state[SINGLE_STACK_SIZE + 1],
 extern int32_t single_stack_target[SINGLE_STACK_SIZE + 1],
     single_stack_default[SINGLE_STACK_SIZE + 1];
 extern int32_t single_stack_count;
-// The jam state is dfa_count + 1, its row at jam_base; peak_pairs is the cells plus template
+// The jam state is the one after the last DFA state, its row at jam_base; peak_pairs is the cells plus template
 // entries in use when the templates are entered (for the -v report).
 extern int32_t jam_state, jam_base, peak_pairs;
 
@@ -45,7 +49,7 @@ void push_single_transition(int32_t state, int32_t symbol, int32_t target, int32
 void place_single_transition(int32_t state, int32_t symbol, int32_t target, int32_t deflt);
 // Enters the rows still on the single-transition stack, the last one deferred first.
 void place_deferred_single_transitions();
-void place_jam_state();
+void place_jam_state(int32_t states); // states: the DFA's state count
 void grow_table();
 // Enters one cell: owner in chk (not 0), target in nxt.
 void take_cell(int32_t cell, int32_t owner, int32_t target);
@@ -69,7 +73,7 @@ extern int32_t proto_state[MAX_PROTOS], proto_common[MAX_PROTOS];
 extern int32_t proto_rows[PROTO_ROWS_SIZE];
 
 // Templates: row of template t at template_rows[t * num_equiv_classes + i]; entered after the last
-// state as state dfa_count + t + 1, over meta-equivalence classes (lists in the form of classes/).
+// state as state states + t + 1 (states: the DFA's state count), over meta-equivalence classes (lists in the form of classes/).
 constexpr int32_t TEMPLATE_INITIAL_CAPACITY = 2500;
 constexpr int32_t TEMPLATE_CAPACITY_STEP = 2500;
 extern int32_t template_count, template_capacity;
@@ -83,7 +87,7 @@ void reset_compress();
 void allocate_template_store();
 void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t common,
                     int32_t common_count);
-void compress_templates();
+void compress_templates(int32_t states);
 void make_proto(const int32_t *row, int32_t state, int32_t common);
 void move_proto_to_front(int32_t slot);
 int32_t row_difference(const int32_t *row, int32_t slot, int32_t *difference);

@@ -3,7 +3,7 @@
 // single-transition rows, the jam state that ends the table, and the full-speed block layout.
 // Owns nxt, chk, table_capacity, lowest_free_cell, highest_used_cell, the single-transition stack,
 // jam_state, jam_base and peak_pairs, and a bitmap of the taken cells that lets the first-fit
-// search test 64 candidate bases at a time; writes base/def of the DFA registry (dfa/).
+// search test 64 candidate bases at a time, and base/def, which the DFA registry (dfa/) grows.
 // Entry points: allocate_table_store, init_compression, pack_state_row, push_single_transition,
 // place_single_transition, place_deferred_single_transitions, place_jam_state, grow_table,
 // take_cell, place_full_speed_state, reserve_full_speed_end_state.
@@ -13,10 +13,10 @@
 
 #include "classes/classes.h"
 #include "compress/compress.h"
-#include "dfa/dfa.h"
 #include "support/run_state.h"
 #include "support/support.h"
 
+int32_t *base, *def;
 int32_t *nxt, *chk;
 int32_t table_capacity, lowest_free_cell, highest_used_cell;
 int32_t single_stack_state[SINGLE_STACK_SIZE + 1], single_stack_symbol[SINGLE_STACK_SIZE + 1];
@@ -313,10 +313,8 @@ void reserve_full_speed_end_state() {
         grow_table();
 }
 
-void place_jam_state() {
-    jam_state = dfa_count + 1;
-    while (jam_state >= dfa_capacity)
-        grow_dfa_arrays();
+void place_jam_state(int32_t states) {
+    jam_state = states + 1;
     make_cell(highest_used_cell + num_equiv_classes);
     // Every symbol leads to 0 here, which the output turns into the jam state itself. Placed
     // last, these cells also keep base + symbol of every other state inside the table.
@@ -326,7 +324,7 @@ void place_jam_state() {
     base[jam_state] = jam_base;
     def[jam_state] = JAM_STATE_DEFAULT;
     highest_used_cell += num_equiv_classes;
-    // Counted as a template, so template t is state dfa_count + t + 1.
+    // Counted as a template, so template t is state states + t + 1.
     ++template_count;
 }
 

@@ -8,7 +8,6 @@
 
 #include "classes/classes.h"
 #include "compress/compress.h"
-#include "dfa/dfa.h"
 #include "support/run_state.h"
 #include "support/support.h"
 
@@ -199,14 +198,12 @@ void compress_state(const int32_t *row, int32_t state, int32_t count, int32_t co
     move_proto_to_front(best_slot);
 }
 
-void compress_templates() {
+void compress_templates(int32_t states) {
     peak_pairs = template_count * num_equiv_classes + highest_used_cell;
     if (opt_use_meta_ecs)
         num_meta_classes = equiv_number_classes(meta_next, meta_prev, num_equiv_classes);
     else
         num_meta_classes = num_equiv_classes;
-    while (dfa_count + template_count + 1 >= dfa_capacity)
-        grow_dfa_arrays();
 
     // Every symbol of a meta class has the same entry in every template, so each template row
     // is stored once per meta class, from the class's first member.
@@ -226,6 +223,6 @@ void compress_templates() {
             if (row[k] > 0)
                 ++count;
         }
-        pack_state_row(row, num_meta_classes, dfa_count + t + 1, JAM_MARKER, count);
+        pack_state_row(row, num_meta_classes, states + t + 1, JAM_MARKER, count);
     }
 }

@@ -199,12 +199,20 @@ void process_state(int32_t state) {
     }
 }
 
+// Gives the per-state arrays, base/def among them, an entry for state.
+void make_room_for_state(int32_t state) {
+    while (state >= dfa_capacity)
+        grow_dfa_arrays();
+}
+
 // Templates go in after the last state, then the deferred single-transition rows, the last one
 // deferred first, and the jam state closes the packed table.
 void finish_packed_table() {
-    compress_templates();
+    make_room_for_state(dfa_count + template_count + 1);
+    compress_templates(dfa_count);
     place_deferred_single_transitions();
-    place_jam_state();
+    make_room_for_state(dfa_count + 1);
+    place_jam_state(dfa_count);
 }
 
 // A run past PROGRESS_THRESHOLD states shows on standard error how many states it has made and

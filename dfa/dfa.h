@@ -1,7 +1,7 @@
 // DFA construction: epsilon closure, the partition of a state's outgoing symbols, the registry
 // of DFA states, and the subset-construction loop that hands each finished state to the table
 // stage. Owns the per-state arrays (dfa_nfa_set, dfa_set_size, dfa_hash, dfa_accepting, ...,
-// and base/def, which grow with them). Entry points: build_dfa, epsclosure, snstods.
+// and the packed store's base/def, which grow with them). Entry points: build_dfa, epsclosure, snstods.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +28,12 @@ void sympartition(const int32_t *set, int32_t count, int32_t *symbol_present,
 // dfa_hash[s] its 16-bit wrapping sum. dfa_accepting[s] is the lowest rule s accepts (0: none),
 // in both modes; with -r, dfa_accepting_list[s] is its ascending rule list of
 // dfa_accepting_size[s] entries (null and 0 when s accepts nothing, and always without -r).
-// base/def are the packed-table entries of each state (compress/). All grow together by 1000.
+// The packed store's base/def (compress/) grow with them. All grow together by 1000; the
+// construction grows them further for the jam state and the templates that follow the states.
 // No two states have equal sets; state numbers and counters are 32-bit and never wrap.
 constexpr int32_t DFA_INITIAL_CAPACITY = 1000;
 constexpr int32_t DFA_CAPACITY_STEP = 1000;
 extern int32_t dfa_count, dfa_capacity;
-extern int32_t *base, *def;
 extern int32_t *dfa_set_size, *dfa_accepting_size, *dfa_queue;
 extern int16_t *dfa_hash;
 extern int32_t **dfa_nfa_set;

@@ -1,9 +1,10 @@
 // DFA state registry: every DFA state is one set of NFA states. Owns the per-state arrays
-// (dfa_nfa_set, dfa_set_size, dfa_hash, dfa_accepting, dfa_accepting_list, dfa_queue, and base/def
-// for compress/) with their counters, and grows all of them in steps of 1000 states. States are
-// found through an index keyed by a 64-bit hash of the whole sorted set, so a search costs the
-// same at half a million states as at a thousand; the collision counters are computed from counts
-// kept per 16-bit hash as states are made, not by walking the states with that hash.
+// (dfa_nfa_set, dfa_set_size, dfa_hash, dfa_accepting, dfa_accepting_list, dfa_queue) with their
+// counters, and grows all of them, and the packed store's base/def (compress/), in steps of 1000
+// states. States are found through an index keyed by a 64-bit hash of the whole sorted set, so a
+// search costs the same at half a million states as at a thousand; the collision counters are
+// computed from counts kept per 16-bit hash as states are made, not by walking the states with
+// that hash.
 // Entry points: allocate_dfa_store, snstods (find or make the state for a closed set),
 // grow_dfa_arrays.
 #include <algorithm>
@@ -11,13 +12,13 @@
 #include <cstring>
 
 #include "classes/classes.h"
+#include "compress/compress.h"
 #include "dfa/dfa.h"
 #include "grammar/grammar.h"
 #include "support/run_state.h"
 #include "support/support.h"
 
 int32_t dfa_count, dfa_capacity;
-int32_t *base, *def;
 int32_t *dfa_set_size, *dfa_accepting_size, *dfa_queue;
 int16_t *dfa_hash;
 int32_t **dfa_nfa_set;

@@ -271,7 +271,7 @@ TEST_F(PackedStore, JamStateRowLeadsEverySymbolToNothing) {
     num_equiv_classes = 5;
     occupy({12});
     template_count = 2;
-    place_jam_state();
+    place_jam_state(dfa_count);
     EXPECT_EQ(jam_state, dfa_count + 1);
     EXPECT_EQ(jam_base, 12);
     EXPECT_EQ(base[jam_state], 12);

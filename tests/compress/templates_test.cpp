@@ -233,7 +233,7 @@ TEST_F(RowCompression, TemplatesSplitMetaClassesAndAreEnteredOverThem) {
     EXPECT_EQ(def[4], -2);
     EXPECT_EQ(base[3], 0) << "no differences from its own template";
 
-    compress_templates();
+    compress_templates(dfa_count);
     EXPECT_EQ(peak_pairs, 2 * 10);
     EXPECT_EQ(num_meta_classes, 3);
     EXPECT_EQ((std::vector<int32_t>(meta_prev + 1, meta_prev + 11)),
@@ -257,7 +257,7 @@ TEST_F(RowCompression, WithoutMetaClassesTemplatesKeepEverySymbol) {
     Row row = row_with_common(60, 9, 40);
     compress(row, 3, 9, 40);
     int32_t highest_before = highest_used_cell;
-    compress_templates();
+    compress_templates(dfa_count);
     EXPECT_EQ(num_meta_classes, 60);
     EXPECT_EQ(peak_pairs, 60 + highest_before);
     int32_t t1 = dfa_count + 2;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "compress/compress.h"
 #include "dfa/dfa.h"
 #include "driver/driver.h"
 #include "grammar/grammar.h"

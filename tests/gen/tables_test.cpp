@@ -263,8 +263,8 @@ class FullSpeedOutput : public TableOutput {
             }
             place_full_speed_state(row.data(), s, count);
         }
-        compress_templates();
-        place_jam_state();
+        compress_templates(dfa_count);
+        place_jam_state(dfa_count);
     }
 };
 

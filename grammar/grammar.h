@@ -86,6 +86,10 @@ extern int32_t class_last_char;
 extern int32_t any_char_class; // the class of '.', made once, on its first use
 extern bool any_char_class_made;
 
+// Declares a start condition in the scanner's table (which has gen/ write its macro) and makes its
+// two NFA start states.
+void declare_start_condition(const char *name, bool exclusive);
+
 // Reads sections 1 and 2; 0 when accepted, 1 when the parse failed (stack overflow, no state
 // to recover in, or the end of input while discarding after an error). The LALR(1) tables are
 // built from the grammar on the first call (grammar/parser_tables.h).

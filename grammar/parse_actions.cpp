@@ -3,8 +3,8 @@
 // build the NFA machine of each rule with its trailing-context lengths, complete the rule and file
 // it under its start conditions, and add the default rule at the end. Owns the per-rule and
 // per-class parser state (trailing_context_seen, rule_part_length, active_sc_count, class_sorted,
-// any_char_class,
-// ...). Entry points: perform_semantic_action, reset_parse_state, sort_class_characters.
+// any_char_class, ...). Entry points: perform_semantic_action, declare_start_condition,
+// reset_parse_state, sort_class_characters.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -344,6 +344,12 @@ void sort_class_characters(int32_t class_number) {
             }
 }
 
+void declare_start_condition(const char *name, bool exclusive) {
+    install_start_condition(name, exclusive);
+    sc_start[sc_count] = nfa_new_state(NFA_EPSILON);
+    sc_bol_start[sc_count] = nfa_new_state(NFA_EPSILON);
+}
+
 int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     using enum grammar_action;
     const grammar_production &p = grammar_productions[production];
@@ -351,7 +357,7 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     switch (p.action) {
     case NONE: break;
     case ADD_DEFAULT_RULE: add_default_rule(); break;
-    case DECLARE_INITIAL: install_start_condition("INITIAL", false); break;
+    case DECLARE_INITIAL: declare_start_condition("INITIAL", false); break;
     case SECTION_1_ERROR: syntax_error("unknown error processing section 1"); break;
     case DECLARE_INCLUSIVE: declaring_exclusive = false; break;
     case DECLARE_EXCLUSIVE: declaring_exclusive = true; break;
@@ -361,7 +367,7 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
             std::string message = "start condition name ";
             syntax_error((message + name_buffer + " is reserved").c_str());
         }
-        install_start_condition(name_buffer, declaring_exclusive);
+        declare_start_condition(name_buffer, declaring_exclusive);
         break;
     case BAD_CONDITION_LIST: syntax_error("bad start condition list"); break;
     case END_RULE_LINE:

@@ -63,7 +63,7 @@ int32_t parse_specification() {
         int32_t action = PARSE_ERROR;
         if (parse_reads_token[state] != 0) {
             if (!have_token) {
-                terminal = terminal_index(next_token());
+                terminal = terminal_index(next_token(rule_count + 1));
                 value = token_value;
                 have_token = true;
             }

@@ -1,11 +1,10 @@
 // The parser's token source: scan_token with the "%%" line that ends section 2 turned into the end
 // of input, and under -T the token trace, which prints section 2 one rule to a line behind its rule
-// number. Owns input_ended, trace_at_line_start and the test feed token_feed; reads section_number,
-// token_value, name_buffer and rule_count. Entry point: next_token.
+// number (which the parser passes in). Owns input_ended, trace_at_line_start and the test feed
+// token_feed; reads section_number, token_value and name_buffer. Entry point: next_token.
 #include <cstdio>
 #include <cstring>
 
-#include "grammar/grammar.h"
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 #include "support/run_state.h"
@@ -68,9 +67,9 @@ void trace_char_value(int32_t c) {
         std::fputc(c, stderr);
 }
 
-void trace_token(int32_t token) {
+void trace_token(int32_t token, int32_t rule_being_read) {
     if (trace_at_line_start) {
-        std::fprintf(stderr, "%d\t", rule_count + 1);
+        std::fprintf(stderr, "%d\t", rule_being_read);
         trace_at_line_start = false;
     }
     switch (token) {
@@ -99,7 +98,7 @@ void trace_token(int32_t token) {
 
 } // namespace
 
-int32_t next_token() {
+int32_t next_token(int32_t rule_being_read) {
     int32_t token = -1;
     if (!input_ended)
         token = token_feed != nullptr ? take_fed_token() : scan_token();
@@ -108,6 +107,6 @@ int32_t next_token() {
         token = 0;
     }
     if (opt_trace)
-        trace_token(token);
+        trace_token(token, rule_being_read);
     return token;
 }

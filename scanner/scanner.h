@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_state.h"
 #include "unicode/unicode.h"
-
-#include "support/run_state.h"
-
-#include "support/run_state.h"
 
 // Token codes. Single characters are returned as their own code; 0 is the end of input and -1
 // the "%%" line that ends section 2 (next_token turns it into 0).
@@ -71,9 +68,10 @@ int32_t decimal_value(const char *text);
 int32_t octal_value(const char *text);
 
 // The parser's token source: scan_token with the end of section 2 turned into 0, and the -T
-// trace (tests can feed it tokens instead, through scan_internal.h).
+// trace, which shows rule_being_read (the number the next completed rule will get) before each
+// line of section 2 (tests can feed it tokens instead, through scan_internal.h).
 extern bool input_ended, trace_at_line_start;
-int32_t next_token();
+int32_t next_token(int32_t rule_being_read);
 
 // Symbol tables: chained hash tables of SYMBOL_TABLE_SIZE buckets; the newest entry of a chain
 // comes first. A failed lookup returns the shared empty entry, whose fields are null or 0.
@@ -96,6 +94,8 @@ void install_definition(const char *name, const char *text);
 const char *lookup_definition(const char *name);
 void install_class_text(const char *text, int32_t class_number);
 int32_t lookup_class_text(const char *text);
+// Enters condition sc_count + 1 and writes its macro; sc_start and sc_bol_start of the new
+// condition are left for the caller (the grammar's declare_start_condition) to fill.
 void install_start_condition(const char *name, bool exclusive);
 int32_t lookup_start_condition(const char *name);
 // Whether a declared start-condition name would break the generated scanner once it is #defined:

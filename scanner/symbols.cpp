@@ -3,7 +3,7 @@
 // symbol_find. Owns definition_table, sc_table, class_text_table and the per-condition store
 // (sc_count, sc_capacity, sc_start, sc_bol_start, sc_exclusive, sc_name, sc_has_eof_rule, and the
 // parser's active_sc_list, which grows with them). Declaring a start condition has gen/ write its
-// macro and makes its two NFA start states. Entry points: install_* and lookup_* per table,
+// macro; its two NFA start states are made by the grammar (declare_start_condition). Entry points: install_* and lookup_* per table,
 // start_condition_name_is_reserved, reset_scanner, allocate_sc_store.
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +13,6 @@
 
 #include "classes/classes.h"
 #include "gen/gen.h"
-#include "grammar/grammar.h"
 #include "scanner/scanner.h"
 #include "support/run_state.h"
 #include "support/support.h"
@@ -128,8 +127,6 @@ void install_start_condition(const char *name, bool exclusive) {
         fatal_error_str("start condition %s declared twice", name);
     sc_name[sc_count] = stored_name;
     sc_has_eof_rule[sc_count] = 0;
-    sc_start[sc_count] = nfa_new_state(NFA_EPSILON);
-    sc_bol_start[sc_count] = nfa_new_state(NFA_EPSILON);
     sc_exclusive[sc_count] = exclusive ? 1 : 0;
 }
 

@@ -29,7 +29,7 @@ class TokenSource : public ::testing::Test {
         opt_trace = true;
         token_feed = tokens.data();
         ::testing::internal::CaptureStderr();
-        while (next_token() != 0) {
+        while (next_token(rule_count + 1) != 0) {
         }
         return ::testing::internal::GetCapturedStderr();
     }
@@ -38,20 +38,20 @@ class TokenSource : public ::testing::Test {
 TEST_F(TokenSource, EndOfSectionTwoIsTheEndOfInputOnEveryLaterCall) {
     std::vector<fed_token> tokens = {{CHAR, 'a'}, {-1}, {CHAR, 'b'}, {0}};
     token_feed = tokens.data();
-    EXPECT_EQ(next_token(), CHAR);
-    EXPECT_EQ(next_token(), 0);
+    EXPECT_EQ(next_token(1), CHAR);
+    EXPECT_EQ(next_token(1), 0);
     EXPECT_TRUE(input_ended);
     EXPECT_EQ(section_number, 3);
-    EXPECT_EQ(next_token(), 0);
-    EXPECT_EQ(next_token(), 0);
+    EXPECT_EQ(next_token(1), 0);
+    EXPECT_EQ(next_token(1), 0);
     EXPECT_EQ(token_feed, tokens.data() + 2); // the source was not read again
 }
 
 TEST_F(TokenSource, RealEndOfInputIsPassedOnAndRepeated) {
     std::vector<fed_token> tokens = {{0}};
     token_feed = tokens.data();
-    EXPECT_EQ(next_token(), 0);
-    EXPECT_EQ(next_token(), 0);
+    EXPECT_EQ(next_token(1), 0);
+    EXPECT_EQ(next_token(1), 0);
     EXPECT_FALSE(input_ended);
 }
 
@@ -110,11 +110,11 @@ TEST_F(TokenSource, WithoutTheTraceNothingIsPrinted) {
     std::vector<fed_token> tokens = {{SECTEND}, {CHAR, 'a'}, {'\n'}, {0}};
     token_feed = tokens.data();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(next_token(), SECTEND);
-    EXPECT_EQ(next_token(), CHAR);
+    EXPECT_EQ(next_token(1), SECTEND);
+    EXPECT_EQ(next_token(1), CHAR);
     EXPECT_EQ(token_value, 'a');
-    EXPECT_EQ(next_token(), '\n');
-    EXPECT_EQ(next_token(), 0);
+    EXPECT_EQ(next_token(1), '\n');
+    EXPECT_EQ(next_token(1), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(trace_at_line_start);
 }

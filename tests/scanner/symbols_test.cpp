@@ -88,9 +88,9 @@ TEST_F(SymbolTables, NameDefinedTwiceKeepsTheFirstText) {
 }
 
 TEST_F(SymbolTables, StartConditionsGetMacrosNumbersAndTwoStartStates) {
-    install_start_condition("INITIAL", false);
-    install_start_condition("A", false);
-    install_start_condition("B", true);
+    declare_start_condition("INITIAL", false);
+    declare_start_condition("A", false);
+    declare_start_condition("B", true);
     EXPECT_EQ(read_stream(scanner_output), "#define INITIAL 0\n#define A 2\n#define B 4\n");
     EXPECT_EQ(sc_count, 3);
     EXPECT_EQ(lookup_start_condition("INITIAL"), 1);
@@ -109,11 +109,11 @@ TEST_F(SymbolTables, FortiethConditionGrowsEveryPerConditionArrayByForty) {
     char name[16];
     for (int32_t i = 1; i <= 39; ++i) {
         std::snprintf(name, sizeof name, "S%d", i);
-        install_start_condition(name, i % 2 == 0);
+        declare_start_condition(name, i % 2 == 0);
     }
     EXPECT_EQ(sc_capacity, 40);
     EXPECT_EQ(num_reallocations, 0);
-    install_start_condition("S40", false);
+    declare_start_condition("S40", false);
     EXPECT_EQ(sc_capacity, 80);
     EXPECT_EQ(num_reallocations, 1);
     for (int32_t i = 1; i <= 40; ++i) {
@@ -128,12 +128,12 @@ TEST_F(SymbolTables, FortiethConditionGrowsEveryPerConditionArrayByForty) {
 using SymbolTablesDeathTest = SymbolTables;
 
 TEST_F(SymbolTablesDeathTest, StartConditionDeclaredTwiceIsFatalAfterItsMacro) {
-    install_start_condition("A", false);
+    declare_start_condition("A", false);
     // The macro line goes to standard error here, so that its order against the report shows.
     EXPECT_EXIT(
         {
             scanner_output = stderr;
-            install_start_condition("A", true);
+            declare_start_condition("A", true);
         },
         ::testing::ExitedWithCode(1), "^#define A 2\nqarn: start condition A declared twice\n$");
 }

@@ -56,3 +56,6 @@ void equiv_split_by_class(const uint8_t *members, int32_t count, int32_t *next, 
 int32_t equiv_number_classes(int32_t *next, int32_t *prev, int32_t size);
 // Rewrites every character class into the numbers of the equivalence classes it covers.
 void convert_classes_to_equiv();
+// After the parse: sets num_equiv_classes, with opt_use_ecs by numbering the character partition
+// and rewriting the character classes into it.
+void number_equivalence_classes();

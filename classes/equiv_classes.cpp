@@ -3,7 +3,7 @@
 // character partition); the list operations work on any next/prev pair, because the DFA
 // construction and the table compression keep partitions of their own. Entry points:
 // init_equiv_classes, equiv_split_single, equiv_split_by_class, equiv_number_classes,
-// convert_classes_to_equiv.
+// convert_classes_to_equiv, number_equivalence_classes.
 #include "classes/classes.h"
 #include "support/run_state.h"
 #include "support/support.h"
@@ -120,5 +120,14 @@ void convert_classes_to_equiv() {
                 class_chars[start + kept++] = static_cast<uint8_t>(number);
         }
         class_len[n] = kept;
+    }
+}
+
+void number_equivalence_classes() {
+    if (opt_use_ecs) {
+        num_equiv_classes = equiv_number_classes(equiv_next, equiv_class_of, charset_size);
+        convert_classes_to_equiv();
+    } else {
+        num_equiv_classes = charset_size;
     }
 }

@@ -7,14 +7,15 @@
 
 #include <cstdint>
 
+#include "gen/gen.h"
 #include "support/run_state.h"
 
 // A state s's transition on symbol y is nxt[base[s] + y] when chk[base[s] + y] == s, else that of
-// def[s]. JAM_MARKER in base or def means no row / no default. Under -F chk holds symbols.
+// def[s]. JAM_MARKER (gen.h, whose table writers resolve it) in base or def means no row / no
+// default. Under -F chk holds symbols.
 // base/def have an entry for every DFA state, the jam state and the templates; they are written
 // here but grown by the DFA registry (dfa/) together with its per-state arrays, and the
 // construction makes room for the jam state and the templates before it enters them.
-constexpr int32_t JAM_MARKER = -32766;
 constexpr int32_t SAME_AS_DEFAULT = -1;
 constexpr int32_t TABLE_INITIAL_CAPACITY = 2000;
 constexpr int32_t TABLE_CAPACITY_STEP = 2000;
@@ -37,8 +38,8 @@ extern int32_t single_stack_state[SINGLE_STACK_SIZE + 1],
 extern int32_t single_stack_target[SINGLE_STACK_SIZE + 1],
     single_stack_default[SINGLE_STACK_SIZE + 1];
 extern int32_t single_stack_count;
-// The jam state is the one after the last DFA state, its row at jam_base; peak_pairs is the cells plus template
-// entries in use when the templates are entered (for the -v report).
+// The jam state is the one after the last DFA state, its row at jam_base; peak_pairs is the cells
+// plus template entries in use when the templates are entered (for the -v report).
 extern int32_t jam_state, jam_base, peak_pairs;
 
 void allocate_table_store();
@@ -73,7 +74,8 @@ extern int32_t proto_state[MAX_PROTOS], proto_common[MAX_PROTOS];
 extern int32_t proto_rows[PROTO_ROWS_SIZE];
 
 // Templates: row of template t at template_rows[t * num_equiv_classes + i]; entered after the last
-// state as state states + t + 1 (states: the DFA's state count), over meta-equivalence classes (lists in the form of classes/).
+// state as state states + t + 1 (states: the DFA's state count), over meta-equivalence classes
+// (lists in the form of classes/).
 constexpr int32_t TEMPLATE_INITIAL_CAPACITY = 2500;
 constexpr int32_t TEMPLATE_CAPACITY_STEP = 2500;
 extern int32_t template_count, template_capacity;

@@ -1,7 +1,8 @@
 // DFA construction: epsilon closure, the partition of a state's outgoing symbols, the registry
 // of DFA states, and the subset-construction loop that hands each finished state to the table
 // stage. Owns the per-state arrays (dfa_nfa_set, dfa_set_size, dfa_hash, dfa_accepting, ...,
-// and the packed store's base/def, which grow with them). Entry points: build_dfa, epsclosure, snstods.
+// and the packed store's base/def, which grow with them). Entry points: build_dfa, epsclosure,
+// snstods.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "gen/gen.h"
 #include "support/run_state.h"
 
 // The temporary file in the directory of output_file_name that receives the generated text until
@@ -40,6 +41,8 @@ void remove_action_file();
 
 // One whole run on a command line: every phase, then terminate_run; never returns.
 [[noreturn]] void run_generator(int argc, char **argv);
+// The finished DFA, packed store and rule facts as gen/ writes them, read from the phases' stores.
+table_input finished_tables();
 
 void process_command_line(int argc, char **argv);
 void allocate_initial_arrays();

@@ -1,18 +1,14 @@
 // Generated-file assembly: writes "lexyy.c" front to back in one pass, interleaving the prolog
 // macros, the skeleton sections, the tables, the two portions of the temporary action file (the
-// section-2 prolog and the action cases) and, last, section 3 copied by the specification scanner.
-// Reads the option flags and run streams (driver/), the equivalence-class lists (classes/) and
-// the packed store's size (compress/). Owns no store.
-// Entry points: write_prolog_and_parse, assemble_scanner, copy_skeleton_section,
-// copy_action_section.
+// section-2 prolog and the action cases), up to section 3, which the specification scanner copies
+// after it. Reads the option flags and run streams (support/), the class count (classes/) and the
+// packed store's size (table_input). Owns no store.
+// Entry points: write_prolog, assemble_scanner, copy_skeleton_section, copy_action_section.
 #include <cstdio>
 
 #include "classes/classes.h"
-#include "compress/compress.h"
 #include "gen/gen.h"
 #include "gen/gen_internal.h"
-#include "grammar/grammar.h"
-#include "scanner/scanner.h"
 #include "support/run_state.h"
 #include "support/support.h"
 
@@ -88,7 +84,7 @@ void copy_section(FILE *stream, copy_end until) {
 bool action_prolog_copied = false;
 
 // The option macros that open every generated scanner; the skeleton gives them their meaning.
-void write_prolog() {
+void write_option_macros() {
     output_text("#define YY_DEFAULT_ACTION ");
     output_text(opt_no_default ? "YY_FATAL_ERROR( \"qarn scanner jammed\" )" : "ECHO");
     output_text(";\n");
@@ -139,34 +135,26 @@ void copy_action_section() {
     action_prolog_copied = true;
 }
 
-void write_prolog_and_parse() {
-    write_prolog();
+void write_prolog() {
+    write_option_macros();
     copy_skeleton_section();
     write_line_directive(scanner_output);
-    if (parse_specification() != 0)
-        fatal_error_int("fatal parse error at line %d", line_number);
-    if (opt_use_ecs) {
-        num_equiv_classes = equiv_number_classes(equiv_next, equiv_class_of, charset_size);
-        convert_classes_to_equiv();
-    } else {
-        num_equiv_classes = charset_size;
-    }
 }
 
-void assemble_scanner() {
+void assemble_scanner(const table_input &tables) {
     if (opt_full_speed) {
-        int32_t entries = highest_used_cell + num_equiv_classes + 1;
+        int32_t entries = tables.highest_used_cell + num_equiv_classes + 1;
         output_format("#define YY_TRANS_OFFSET_TYPE %s\n",
                       entries > SHORT_TABLE_LIMIT ? "long" : "short");
     }
     if (opt_full_speed || opt_full_table)
         copy_skeleton_section();
     if (opt_full_speed)
-        write_full_speed_tables();
+        write_full_speed_tables(tables);
     else
-        write_compressed_tables();
+        write_compressed_tables(tables);
     if (opt_yylineno)
-        write_newline_rule_table();
+        write_newline_rule_table(tables);
     copy_skeleton_section();
 
     // The action file has no name any more (see open_action_file): it is read back from its start.
@@ -178,6 +166,4 @@ void assemble_scanner() {
     copy_skeleton_section();
 
     write_line_directive(scanner_output);
-    scan_token(); // copies section 3
-    write_header_file();
 }

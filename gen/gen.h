@@ -1,9 +1,10 @@
 // Code generation: every line of C text that qarn writes besides the skeletons and the copied
 // specification text. The other phases call the routines of emit.cpp as they reach each piece
 // (a start condition's macro, a rule's case head, the end of an action, the prolog's end marker,
-// the default rule's case, the rows of a full table); the assembly then writes the prolog, the
-// skeleton sections, the tables, the two portions of the action file and section 3.
-// Entry points: write_prolog_and_parse, assemble_scanner, the write_* routines below.
+// the default rule's case, the rows of a full table); the assembly writes the prolog, the
+// skeleton sections, the tables and the two portions of the action file. gen/ includes none of
+// the phases: what it writes of them comes in as parameters, the finished tables in table_input.
+// Entry points: write_prolog, assemble_scanner, write_header_file, the write_* routines below.
 #pragma once
 
 #include <cstddef>
@@ -53,5 +54,38 @@ extern int32_t template_uses, empty_table_entries;
 // The data writer's line state and the report's template count back to their starting values.
 void reset_gen();
 
-void write_prolog_and_parse();
-void assemble_scanner();
+// In base or def of the packed store: no row, or no default; the writers put the jam state's
+// row or number in its place.
+constexpr int32_t JAM_MARKER = -32766;
+
+// What the table writers read of the finished construction, gathered by the driver from the
+// phases' stores and only read here. Arrays are indexed as in their stores, from 1.
+struct table_input {
+    int32_t states;                        // DFA states 1..states
+    const int32_t *accepting;              // per state: the lowest rule it accepts, 0 for none
+    const int32_t *accepting_size;         // with -r: per state, the length of its rule list
+    const int32_t *const *accepting_list;  // with -r: per state, its rules from index 1
+    int32_t end_of_buffer_state;           // under -f
+    int32_t rules;                         // the rules, the default one included
+    const int32_t *rule_can_match_newline; // with -l: per rule, 1 when its text may hold one
+    // Start condition k (1..start_conditions) has the start states 2k - 1 and 2k, and its
+    // declared name in start_condition_names[k].
+    int32_t start_conditions;
+    const char *const *start_condition_names;
+    // The packed store: base/def for states 1..states + templates (the jam state first), nxt/chk
+    // for cells 0..highest_used_cell (under -F two more, for the end-of-buffer pseudo-state).
+    const int32_t *base, *def, *nxt, *chk;
+    int32_t highest_used_cell, templates, jam_state, jam_base;
+    // With meta-equivalence classes: their count, and for each equivalence class its meta class
+    // (negative for all but a meta class's first member, as classes/ numbers them).
+    int32_t meta_classes;
+    const int32_t *meta_classes_of;
+};
+
+// The option macros and the first skeleton section, then the line directive for section 1.
+void write_prolog();
+// The tables, the remaining skeleton sections and the two portions of the action file, and the
+// line directive for section 3, which the scanner copies next.
+void assemble_scanner(const table_input &tables);
+// The -H header, once the start conditions are known.
+void write_header_file(const table_input &tables);

@@ -47,17 +47,18 @@ constexpr int32_t SHORT_TABLE_LIMIT = C_SHORT_MAX - 1;
 // to the first line that starts with "%%".
 constexpr const char *PROLOG_END_MARKER = "%% end of prolog\n";
 
-void write_compressed_tables();
+struct table_input;
+void write_compressed_tables(const table_input &tables);
 void write_class_table();
-void write_full_speed_tables();
-void write_newline_rule_table(); // with -l: which rules can match a newline
+void write_full_speed_tables(const table_input &tables);
+// With -l: which rules can match a newline.
+void write_newline_rule_table(const table_input &tables);
 void copy_skeleton_section();
 void copy_action_section();
 
 // The external interface (interface.cpp): under -P the renaming of the yy names and under -P or
 // -R the tables' own names, in the prolog; a table's name from its letter, and "const " for the
-// tables that have their own names; the -H header, written once the start conditions are known.
+// tables that have their own names (the -H header is in gen.h).
 void write_interface_prolog();
 std::string table_name(char letter);
 const char *table_const();
-void write_header_file();

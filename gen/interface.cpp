@@ -1,15 +1,14 @@
 // The scanner's external interface as qarn writes it: the list of external names (one line each),
 // the renaming of those names under -P, the tables' own names under -P and -R, and the header
-// file of -H. Reads the option flags (driver/) and the start-condition table (scanner/); owns no
-// store. Entry points: write_interface_prolog, table_name, table_const, write_header_file.
+// file of -H. Reads the option flags (support/) and the start-condition names (table_input); owns
+// no store. Entry points: write_interface_prolog, table_name, table_const, write_header_file.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "support/run_state.h"
 #include "gen/gen.h"
 #include "gen/gen_internal.h"
-#include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 namespace {
@@ -142,13 +141,10 @@ std::string header_guard() {
 }
 
 // The start conditions as the constants BEGIN takes, in the order they were declared.
-void write_start_conditions(FILE *stream) {
-    for (int32_t number = 1; number <= sc_count; ++number)
-        for (const symbol_entry *bucket : sc_table)
-            for (const symbol_entry *entry = bucket; entry != nullptr; entry = entry->next)
-                if (entry->int_value == number)
-                    std::fprintf(stream, "#define %s %d\n", entry->name,
-                                 static_cast<int>(2 * (number - 1)));
+void write_start_conditions(FILE *stream, const table_input &tables) {
+    for (int32_t number = 1; number <= tables.start_conditions; ++number)
+        std::fprintf(stream, "#define %s %d\n", tables.start_condition_names[number],
+                     static_cast<int>(2 * (number - 1)));
 }
 
 constexpr const char *HEADER_TYPES =
@@ -201,7 +197,7 @@ const char *table_const() {
     return tables_have_own_names() ? "const " : "";
 }
 
-void write_header_file() {
+void write_header_file(const table_input &tables) {
     if (opt_header_file == nullptr)
         return;
     FILE *stream = std::fopen(opt_header_file, "w");
@@ -231,7 +227,7 @@ void write_header_file() {
         std::fputs(renaming_text(true).c_str(), stream);
     }
     std::fputs("\n/* The start conditions, for BEGIN and yy_push_state. */\n", stream);
-    write_start_conditions(stream);
+    write_start_conditions(stream, tables);
     std::fputs("\n#ifdef __cplusplus\n}\n#endif\n", stream);
     std::fprintf(stream, "\n#endif /* %s */\n", guard.c_str());
     if (std::fclose(stream) != 0)

@@ -1,7 +1,7 @@
 // Table output: turns the finished DFA and its packed store into the C arrays of the generated
 // scanner. Compressed form: the accepting tables "a" and "l", the class maps "e" and "m", and the
 // store as "b", "d", "n" and "c"; full-speed form: "yy_transition" and "yy_state_ptr". Reads the
-// DFA registry (dfa/), the packed store (compress/) and the class map (classes/) without
+// DFA and its packed store (table_input, from the driver) and the class map (classes/) without
 // changing them: markers are resolved in copies and reserved cells at the point of writing.
 // Owns template_uses and empty_table_entries. Under -T it lists the accepting sets and the class
 // maps on standard error.
@@ -12,12 +12,8 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "compress/compress.h"
-#include "dfa/dfa.h"
 #include "gen/gen.h"
 #include "gen/gen_internal.h"
-#include "grammar/grammar.h"
-#include "scanner/scanner.h"
 #include "support/run_state.h"
 #include "support/support.h"
 
@@ -84,32 +80,32 @@ void write_number_table(ElementType type, char letter, const int32_t *values, in
 }
 
 // Table "a" (with -r): every state's accepting list, state after state; accepting_index[i] is
-// where state i's list starts, and accepting_index[dfa_count + 1] one past the last list.
-void write_accepting_lists(int32_t *accepting_index) {
-    int32_t states = dfa_count, total = 0, low = 0, high = 0;
+// where state i's list starts, and accepting_index[states + 1] one past the last list.
+void write_accepting_lists(const table_input &t, int32_t *accepting_index) {
+    int32_t states = t.states, total = 0, low = 0, high = 0;
     for (int32_t i = 1; i <= states; ++i) {
-        total += dfa_accepting_size[i];
+        total += t.accepting_size[i];
         int32_t list_low = 0, list_high = 0;
-        find_value_range(dfa_accepting_list[i], 1, dfa_accepting_size[i], list_low, list_high);
+        find_value_range(t.accepting_list[i], 1, t.accepting_size[i], list_low, list_high);
         low = list_low < low ? list_low : low;
         high = list_high > high ? list_high : high;
     }
-    ElementType type = rule_count > C_CHAR_MAX ? ElementType::Short : ElementType::Char;
+    ElementType type = t.rules > C_CHAR_MAX ? ElementType::Short : ElementType::Char;
     write_table_header(fit_element_type(type, low, high), 'a', (total > 1 ? total : 1) + 1);
 
     int32_t next_index = 1;
     for (int32_t i = 1; i <= states; ++i) {
         accepting_index[i] = next_index;
-        int32_t size = dfa_accepting_size[i];
+        int32_t size = t.accepting_size[i];
         if (size <= 0)
             continue;
         if (opt_trace)
             std::fprintf(stderr, "state # %d accepts: ", static_cast<int>(i));
         for (int32_t k = 1; k <= size; ++k) {
-            write_table_number(dfa_accepting_list[i][k]);
+            write_table_number(t.accepting_list[i][k]);
             if (opt_trace)
                 std::fprintf(stderr, "%s[%d]", k > 1 ? ", " : "",
-                             static_cast<int>(dfa_accepting_list[i][k]));
+                             static_cast<int>(t.accepting_list[i][k]));
         }
         if (opt_trace)
             std::fputc('\n', stderr);
@@ -121,14 +117,14 @@ void write_accepting_lists(int32_t *accepting_index) {
 
 // Table "l": per state its rule number (with -r the start of its list in "a"), start states and
 // the end-of-buffer state marked; with -r the end of the last list closes it twice.
-void write_accepting_table(int32_t *accepting) {
-    int32_t states = dfa_count;
-    for (int32_t i = 1; i <= 2 * sc_count && i <= states; ++i)
+void write_accepting_table(const table_input &t, int32_t *accepting) {
+    int32_t states = t.states;
+    for (int32_t i = 1; i <= 2 * t.start_conditions && i <= states; ++i)
         accepting[i] = START_STATE_MARK;
-    accepting[end_of_buffer_state] = END_OF_BUFFER_MARK;
+    accepting[t.end_of_buffer_state] = END_OF_BUFFER_MARK;
 
     int32_t total = opt_reject ? accepting[states + 1] - 1 : 0;
-    ElementType type = (opt_reject && total > C_CHAR_MAX - 1) || rule_count > C_CHAR_MAX
+    ElementType type = (opt_reject && total > C_CHAR_MAX - 1) || t.rules > C_CHAR_MAX
                            ? ElementType::Short
                            : ElementType::Char;
     write_table_header(fit_table_type(type, accepting, 1, states + 1), 'l',
@@ -145,14 +141,14 @@ void write_accepting_table(int32_t *accepting) {
     end_table();
 }
 
-void write_meta_class_table() {
+void write_meta_class_table(const table_input &t) {
     if (opt_trace)
         std::fprintf(stderr, "\n\nMeta-Equivalence Classes:\n");
     // Above 127 meta classes (only -8 allows that many) the table needs short entries.
-    write_table_header(fit_element_type(ElementType::Char, 1, num_meta_classes), 'm',
+    write_table_header(fit_element_type(ElementType::Char, 1, t.meta_classes), 'm',
                        num_equiv_classes + 1);
     for (int32_t i = 1; i <= num_equiv_classes; ++i) {
-        int32_t meta_class = std::abs(meta_prev[i]);
+        int32_t meta_class = std::abs(t.meta_classes_of[i]);
         write_table_number(meta_class);
         if (opt_trace)
             std::fprintf(stderr, "%d = %d\n", static_cast<int>(i), static_cast<int>(meta_class));
@@ -163,49 +159,49 @@ void write_meta_class_table() {
 // The store as the scanner follows it, in copies (entries 1 to last_state, 1 to cells): the
 // jam state's base and number for no row and no default, the template's state number for minus
 // a template, the jam state as the target of every free cell.
-void resolve_markers(std::vector<int32_t> &resolved_base, std::vector<int32_t> &resolved_def,
-                     std::vector<int32_t> &resolved_nxt) {
-    int32_t states = dfa_count, last_state = dfa_count + template_count;
-    resolved_base.assign(base, base + last_state + 1);
-    resolved_def.assign(def, def + last_state + 1);
-    resolved_nxt.assign(nxt, nxt + highest_used_cell + 1);
+void resolve_markers(const table_input &t, std::vector<int32_t> &resolved_base,
+                     std::vector<int32_t> &resolved_def, std::vector<int32_t> &resolved_nxt) {
+    int32_t states = t.states, last_state = t.states + t.templates;
+    resolved_base.assign(t.base, t.base + last_state + 1);
+    resolved_def.assign(t.def, t.def + last_state + 1);
+    resolved_nxt.assign(t.nxt, t.nxt + t.highest_used_cell + 1);
     for (int32_t i = 1; i <= states; ++i) {
-        int32_t d = def[i];
-        if (base[i] == JAM_MARKER)
-            resolved_base[static_cast<size_t>(i)] = jam_base;
+        int32_t d = t.def[i];
+        if (t.base[i] == JAM_MARKER)
+            resolved_base[static_cast<size_t>(i)] = t.jam_base;
         if (d == JAM_MARKER) {
-            resolved_def[static_cast<size_t>(i)] = jam_state;
+            resolved_def[static_cast<size_t>(i)] = t.jam_state;
         } else if (d < 0) {
             ++template_uses;
             resolved_def[static_cast<size_t>(i)] = states - d + 1;
         }
     }
     for (int32_t j = states + 2; j <= last_state; ++j)
-        resolved_def[static_cast<size_t>(j)] = jam_state;
-    for (int32_t p = 1; p <= highest_used_cell; ++p) {
-        if (nxt[p] == 0 || chk[p] == 0)
-            resolved_nxt[static_cast<size_t>(p)] = jam_state;
+        resolved_def[static_cast<size_t>(j)] = t.jam_state;
+    for (int32_t p = 1; p <= t.highest_used_cell; ++p) {
+        if (t.nxt[p] == 0 || t.chk[p] == 0)
+            resolved_nxt[static_cast<size_t>(p)] = t.jam_state;
     }
 }
 
 // Tables "b", "d", "n" and "c": the packed store, markers resolved.
-void write_packed_store() {
+void write_packed_store(const table_input &t) {
     std::vector<int32_t> resolved_base, resolved_def, resolved_nxt;
-    resolve_markers(resolved_base, resolved_def, resolved_nxt);
-    int32_t last_state = dfa_count + template_count, cells = highest_used_cell;
+    resolve_markers(t, resolved_base, resolved_def, resolved_nxt);
+    int32_t last_state = t.states + t.templates, cells = t.highest_used_cell;
     ElementType state_type = cells > SHORT_TABLE_LIMIT ? ElementType::Long : ElementType::Short;
-    ElementType cell_type = dfa_count > SHORT_TABLE_LIMIT ? ElementType::Long : ElementType::Short;
+    ElementType cell_type = t.states > SHORT_TABLE_LIMIT ? ElementType::Long : ElementType::Short;
 
     write_number_table(state_type, 'b', resolved_base.data(), last_state);
     write_number_table(state_type, 'd', resolved_def.data(), last_state);
     write_number_table(cell_type, 'n', resolved_nxt.data(), cells);
 
     // "c" is written by hand: its free cells are counted for the report on the way.
-    write_table_header(fit_table_type(cell_type, chk, 1, cells), 'c', cells + 1);
+    write_table_header(fit_table_type(cell_type, t.chk, 1, cells), 'c', cells + 1);
     for (int32_t p = 1; p <= cells; ++p) {
-        if (chk[p] == 0)
+        if (t.chk[p] == 0)
             ++empty_table_entries;
-        write_table_number(chk[p]);
+        write_table_number(t.chk[p]);
     }
     end_table();
 }
@@ -253,47 +249,47 @@ void write_class_table() {
     }
 }
 
-void write_compressed_tables() {
-    int32_t states = dfa_count;
+void write_compressed_tables(const table_input &t) {
+    int32_t states = t.states;
     int32_t *accepting = allocate_typed<int32_t>(states + 2);
     empty_table_entries = 0;
-    if (opt_full_table)
-        jam_base = states + 1;
+    // The full table has no packed store; its jam base is the row after the last state's.
+    int32_t jam_base = opt_full_table ? states + 1 : t.jam_base;
 
-    output_format("#define YY_JAM %d\n", static_cast<int>(opt_full_table ? 0 : jam_state));
+    output_format("#define YY_JAM %d\n", static_cast<int>(opt_full_table ? 0 : t.jam_state));
     output_format("#define YY_JAM_BASE %d\n", static_cast<int>(jam_base));
     if (opt_use_meta_ecs)
         output_format("#define YY_TEMPLATE %d\n", static_cast<int>(states + 2));
 
     if (opt_reject) {
-        write_accepting_lists(accepting);
+        write_accepting_lists(t, accepting);
     } else {
         for (int32_t i = 1; i <= states; ++i)
-            accepting[i] = dfa_accepting[i];
+            accepting[i] = t.accepting[i];
         accepting[states + 1] = 0;
     }
-    write_accepting_table(accepting);
+    write_accepting_table(t, accepting);
 
     if (opt_use_ecs)
         write_class_table();
     if (opt_use_meta_ecs)
-        write_meta_class_table();
+        write_meta_class_table(t);
     if (!opt_full_table)
-        write_packed_store();
+        write_packed_store(t);
 }
 
 // With -l: which rules' text may hold a newline, by rule number, so that the scanner counts the
 // newlines of those tokens only. Entry 0, a byte that no rule matches, may be one.
-void write_newline_rule_table() {
+void write_newline_rule_table(const table_input &t) {
     output_format("static const char yy_newline_rule[%d] =\n    {   1,\n",
-                  static_cast<int>(rule_count) + 1);
-    for (int32_t rule = 1; rule <= rule_count; ++rule)
-        write_table_number(rule_can_match_newline[rule]);
+                  static_cast<int>(t.rules) + 1);
+    for (int32_t rule = 1; rule <= t.rules; ++rule)
+        write_table_number(t.rule_can_match_newline[rule]);
     end_table();
 }
 
-void write_full_speed_tables() {
-    int32_t states = dfa_count, cells = highest_used_cell, classes = num_equiv_classes;
+void write_full_speed_tables(const table_input &t) {
+    int32_t states = t.states, cells = t.highest_used_cell, classes = num_equiv_classes;
     // At least the E + 3 entries written below, also with a single equivalence class.
     int32_t size = cells + classes + 1 > cells + 3 ? cells + classes + 1 : cells + 3;
     output_format("static %sstruct yy_trans_info yy_transition[%d] =\n    {\n", table_const(),
@@ -316,12 +312,12 @@ void write_full_speed_tables() {
     reserved.reserve(3 * (static_cast<size_t>(states) + 1));
     for (int32_t i = 0; i <= states; ++i) {
         int32_t order = static_cast<int32_t>(reserved.size());
-        reserved.push_back({base[i], order, CLASS_ZERO_CELL, 0});
-        reserved.push_back({base[i] - 1, order + 1, ACCEPTING_CELL, i == 0 ? 0 : dfa_accepting[i]});
+        reserved.push_back({t.base[i], order, CLASS_ZERO_CELL, 0});
+        reserved.push_back({t.base[i] - 1, order + 1, ACCEPTING_CELL, i == 0 ? 0 : t.accepting[i]});
     }
-    for (int32_t i = 0; i <= 2 * sc_count && i <= states; ++i)
+    for (int32_t i = 0; i <= 2 * t.start_conditions && i <= states; ++i)
         reserved.push_back(
-            {base[i] - 1, static_cast<int32_t>(reserved.size()), 0, START_STATE_MARK});
+            {t.base[i] - 1, static_cast<int32_t>(reserved.size()), 0, START_STATE_MARK});
     std::sort(reserved.begin(), reserved.end(),
               [](const reserved_entry &x, const reserved_entry &y) {
                   return x.cell != y.cell ? x.cell < y.cell : x.order < y.order;
@@ -339,7 +335,7 @@ void write_full_speed_tables() {
             if (reserved[next].kind != CLASS_ZERO_CELL)
                 value = reserved[next].value;
         }
-        int32_t c = chk[p];
+        int32_t c = t.chk[p];
         if (kind == CLASS_ZERO_CELL)
             write_transition_pair(0, pseudo_base - p);
         else if (kind == ACCEPTING_CELL)
@@ -347,7 +343,7 @@ void write_full_speed_tables() {
         else if (c <= 0 || c > classes)
             write_transition_pair(0, 0);
         else
-            write_transition_pair(c, base[nxt[p]] + c - p);
+            write_transition_pair(c, t.base[t.nxt[p]] + c - p);
     }
     // The pseudo-state's two entries, as the skeleton reads them.
     write_transition_pair(classes + 1, PSEUDO_STATE_MARK);
@@ -359,9 +355,9 @@ void write_full_speed_tables() {
 
     const char *constant = table_const();
     output_format("static %sstruct yy_trans_info *%syy_state_ptr[%d] =\n    {\n", constant,
-                  constant, static_cast<int>(2 * sc_count + 1));
-    for (int32_t i = 0; i <= 2 * sc_count; ++i)
-        output_format("    &yy_transition[%d],\n", static_cast<int>(base[i]));
+                  constant, static_cast<int>(2 * t.start_conditions + 1));
+    for (int32_t i = 0; i <= 2 * t.start_conditions; ++i)
+        output_format("    &yy_transition[%d],\n", static_cast<int>(t.base[i]));
     output_format("    };\n");
 
     if (opt_use_ecs)

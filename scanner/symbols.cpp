@@ -3,8 +3,9 @@
 // symbol_find. Owns definition_table, sc_table, class_text_table and the per-condition store
 // (sc_count, sc_capacity, sc_start, sc_bol_start, sc_exclusive, sc_name, sc_has_eof_rule, and the
 // parser's active_sc_list, which grows with them). Declaring a start condition has gen/ write its
-// macro; its two NFA start states are made by the grammar (declare_start_condition). Entry points: install_* and lookup_* per table,
-// start_condition_name_is_reserved, reset_scanner, allocate_sc_store.
+// macro; its two NFA start states are made by the grammar (declare_start_condition). Entry points:
+// install_* and lookup_* per table, start_condition_name_is_reserved, reset_scanner,
+// allocate_sc_store.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

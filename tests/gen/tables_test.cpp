@@ -70,7 +70,7 @@ class TableOutput : public ::testing::Test {
 
 TEST_F(TableOutput, CompressedTablesResolveJamMarkersAndTemplates) {
     make_small_store();
-    write_compressed_tables();
+    write_compressed_tables(finished_tables());
     EXPECT_EQ(written(),
               "#define YY_JAM 5\n"
               "#define YY_JAM_BASE 7\n"
@@ -94,7 +94,7 @@ TEST_F(TableOutput, StoreTablesWidenWhenAValueDoesNotFitAShort) {
     make_small_store();
     def[4] = 40000;
     chk[1] = 40000;
-    write_compressed_tables();
+    write_compressed_tables(finished_tables());
     std::string text = written();
     EXPECT_NE(text.find("static short int b[7]"), std::string::npos);
     EXPECT_NE(text.find("static long int d[7]"), std::string::npos);
@@ -110,7 +110,7 @@ TEST_F(TableOutput, MetaClassesAddTheTemplateMacroAndTheMTable) {
     meta_prev[2] = 2;
     meta_prev[3] = -2;
     testing::internal::CaptureStderr();
-    write_compressed_tables();
+    write_compressed_tables(finished_tables());
     std::string trace = testing::internal::GetCapturedStderr();
     std::string text = written();
     EXPECT_NE(text.find("#define YY_JAM_BASE 7\n#define YY_TEMPLATE 6\nstatic char l[6]"),
@@ -143,7 +143,7 @@ TEST_F(TableOutput, AcceptingTableTypeFollowsTheRuleCount) {
         dfa_accepting[3] = c.rules;
         dfa_accepting_size[3] = c.list_length;
         dfa_accepting_list[3] = list.data();
-        write_compressed_tables();
+        write_compressed_tables(finished_tables());
         std::string text = written();
         EXPECT_NE(text.find(c.header), std::string::npos)
             << c.rules << " rules, " << c.list_length << " entries:\n"
@@ -166,7 +166,7 @@ TEST_F(TableOutput, RejectListsGiveEachStateItsStartInA) {
     dfa_accepting_size[3] = 1;
     dfa_accepting_list[3] = one.data();
     testing::internal::CaptureStderr();
-    write_compressed_tables();
+    write_compressed_tables(finished_tables());
     std::string trace = testing::internal::GetCapturedStderr();
     std::string text = written();
     EXPECT_NE(text.find("static char a[4] =\n    {   0,\n        1,    2,    2\n    } ;\n\n"),
@@ -184,7 +184,7 @@ TEST_F(TableOutput, RejectListsGiveEachStateItsStartInA) {
 TEST_F(TableOutput, RejectWithoutAnyAcceptingListDeclaresATwoElementA) {
     make_small_store();
     opt_reject = true;
-    write_compressed_tables();
+    write_compressed_tables(finished_tables());
     std::string text = written();
     EXPECT_NE(text.find("#define YY_JAM_BASE 7\nstatic char a[2] =\n    {   0,\n    } ;\n\n"),
               std::string::npos);
@@ -199,7 +199,7 @@ TEST_F(TableOutput, FullTableWritesOnlyTheMacrosTheAcceptingAndTheClassTables) {
     end_of_buffer_state = 3;
     for (int32_t ch = 1; ch <= CHARSET_SIZE; ++ch)
         equiv_class_of[ch] = ch == 1 ? 1 : -1;
-    write_compressed_tables();
+    write_compressed_tables(finished_tables());
     std::string text = written();
     std::string expected = "#define YY_JAM 0\n#define YY_JAM_BASE 5\n"
                            "static char l[6] =\n    {   0,\n"
@@ -278,7 +278,7 @@ TEST_F(FullSpeedOutput, TransitionPairsPointAtTargetsPseudoStateAndAcceptingNumb
     ASSERT_EQ(highest_used_cell, 16);
     dfa_accepting[2] = 2; // a start state: still -2
     dfa_accepting[3] = 1;
-    write_full_speed_tables();
+    write_full_speed_tables(finished_tables());
     EXPECT_EQ(written(),
               "static struct yy_trans_info yy_transition[20] =\n    {\n"
               "      0,    -2,      0,    17,      0,    -2,      0,    15,      1,     7,\n"
@@ -296,7 +296,7 @@ TEST_F(FullSpeedOutput, EquivalenceClassesAddTheClassTable) {
     for (int32_t ch = 1; ch <= CHARSET_SIZE; ++ch)
         equiv_class_of[ch] = ch == 1 ? 1 : -1;
     place_states(1, {{0}, {0}, {0}});
-    write_full_speed_tables();
+    write_full_speed_tables(finished_tables());
     std::string text = written();
     // State 0 at base 1, states 1 to 3 at 3, 5 and 7, one jam cell: E = 9. E + 3 entries are
     // written, so a single class still declares room for all of them.
@@ -339,9 +339,9 @@ TEST_F(FullSpeedOutput, WritingTheTablesLeavesTheStoresAsBuilt) {
             std::fclose(scanner_output);
             scanner_output = std::tmpfile();
             if (full_speed)
-                write_full_speed_tables();
+                write_full_speed_tables(finished_tables());
             else
-                write_compressed_tables();
+                write_compressed_tables(finished_tables());
             text = written();
         }
         EXPECT_EQ(texts[1], texts[0]);

@@ -159,6 +159,9 @@ bool start_condition_name_is_reserved(const char *name) {
     if (std::strncmp(name, "yy", 2) == 0 || std::strncmp(name, "YY", 2) == 0 ||
         std::strncmp(name, "QARN_", 5) == 0)
         return true;
+    // Under -P every external name of the scanner begins with the prefix instead of yy.
+    if (opt_prefix != nullptr && std::strncmp(name, opt_prefix, std::strlen(opt_prefix)) == 0)
+        return true;
     // The one-letter tables of this run: the compressed form writes a, l, e, m, b, d, n and c as
     // its options ask, -f the table n with l and e, -F only e.
     if (name[0] == '\0' || name[1] != '\0')

@@ -52,6 +52,13 @@ CASES = [
      error(3, "unterminated comment")),
     ("code block left open", "%{\nint x;\n%%\n", [], 1,
      error(1, "unterminated code block") + "qarn: fatal parse error at line 4\n"),
+    # Under -P the renamed external names and tables begin with the prefix, so such names are
+    # taken as the yy names are; %option prefix is the same.
+    ("prefixed names under -P", "%s zzlex zzb zz_scan_string yylex ch\n%%\n", ["-Pzz"], 1,
+     "".join(error(1, f"start condition name {n} is reserved")
+             for n in ("zzlex", "zzb", "zz_scan_string", "yylex"))),
+    ("prefixed names under %option prefix", '%option prefix="calc"\n%s calclex\n%%\n', [], 1,
+     error(2, "start condition name calclex is reserved")),
     ("one-letter names free in -F", "%s l n d\n%%\n", ["-F"], 0, ""),
     # The parser's stack of 150 entries holds about 140 nested groups.
     ("140 nested groups", "%%\n" + "(" * 140 + "a" + ")" * 140 + " ;\n", [], 0, ""),

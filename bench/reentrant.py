@@ -11,10 +11,8 @@ Usage: python3 bench/reentrant.py path/to/qarn [--megabytes 32] [--rounds 7]
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rule_sets  # noqa: E402
@@ -59,22 +57,7 @@ def reentrant_spec():
 
 
 def build(work, name, spec, form):
-    folder = os.path.join(work, name)
-    os.mkdir(folder)
-    with open(os.path.join(folder, "spec.l"), "w") as f:
-        f.write(spec)
-    env = dict(os.environ, QARNPATH=os.path.dirname(os.path.abspath(args.qarn)))
-    subprocess.run([os.path.abspath(args.qarn)] + form.split() + ["spec.l"], cwd=folder, env=env,
-                   check=True, capture_output=True)
-    subprocess.run(["cc", "-O2", "-o", "scanner", "lexyy.c"], cwd=folder, check=True)
-    return os.path.join(folder, "scanner")
-
-
-def timed_run(program, input_path):
-    with open(input_path, "rb") as stdin:
-        start = time.perf_counter()
-        r = subprocess.run([program], stdin=stdin, capture_output=True, check=True)
-        return time.perf_counter() - start, r.stdout
+    return rule_sets.build_scanner(args.qarn, os.path.join(work, name), spec, form.split())
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -93,7 +76,7 @@ with tempfile.TemporaryDirectory() as work:
     outputs = {}
     for _ in range(args.rounds):
         for label, kind, path in programs:
-            elapsed, out = timed_run(path, input_path)
+            elapsed, out = rule_sets.timed_run(path, input_path)
             times[(label, kind)].append(elapsed)
             outputs[(label, kind)] = out
 

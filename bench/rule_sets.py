@@ -1,6 +1,10 @@
-"""Specifications and inputs shared by the two benchmarks: keyword lists of any size, a C-like token
-set, the (a|b)*a(a|b){n} family whose DFA doubles with n, and a generator of C-like text."""
+"""Specifications and inputs shared by the benchmarks: keyword lists of any size, a C-like token
+set, the (a|b)*a(a|b){n} family whose DFA doubles with n, and a generator of C-like text; and the
+two steps the scanner benchmarks share, building a scanner and timing one run of it."""
+import os
 import random
+import subprocess
+import time
 
 C_KEYWORDS = ["auto", "break", "case", "char", "const", "continue", "default", "do", "double",
               "else", "enum", "extern", "float", "for", "goto", "if", "int", "long", "register",
@@ -89,3 +93,25 @@ def c_like_text(size, seed=11):
         pieces.append(line)
         total += len(line)
     return "".join(pieces).encode()
+
+
+def build_scanner(qarn, folder, spec, options):
+    """Writes spec to folder/spec.l, runs qarn (skeletons beside it) with the options there and
+    compiles lexyy.c with cc -O2; returns the path of the scanner program."""
+    qarn = os.path.abspath(qarn)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "spec.l"), "w", encoding="utf-8") as f:
+        f.write(spec)
+    env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
+    subprocess.run([qarn] + options + ["spec.l"], cwd=folder, env=env, check=True,
+                   capture_output=True)
+    subprocess.run(["cc", "-O2", "-o", "scanner", "lexyy.c"], cwd=folder, check=True)
+    return os.path.join(folder, "scanner")
+
+
+def timed_run(program, input_path):
+    """Runs program on the file as its standard input: (seconds of wall time, its output)."""
+    with open(input_path, "rb") as stdin:
+        start = time.perf_counter()
+        r = subprocess.run([program], stdin=stdin, capture_output=True, check=True)
+        return time.perf_counter() - start, r.stdout

@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rule_sets  # noqa: E402
+
 qarn = os.path.abspath(sys.argv[1])
 megabytes = int(sys.argv[2]) if len(sys.argv) > 2 else 16
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
@@ -86,13 +89,6 @@ def build(work, name, text, options):
     return os.path.join(folder, "scanner"), int(total.group(1))
 
 
-def timed_run(program, input_path):
-    with open(input_path, "rb") as stdin:
-        start = time.perf_counter()
-        r = subprocess.run([program], stdin=stdin, capture_output=True, check=True)
-        return time.perf_counter() - start, r.stdout
-
-
 def throughput(work):
     size = megabytes * 1024 * 1024
     inputs = {"ascii": make_text(ASCII_WORDS, size), "non-ascii": make_text(UNICODE_WORDS, size)}
@@ -114,7 +110,7 @@ def throughput(work):
     outputs = {}
     for _ in range(rounds):
         for label, program, which in programs:
-            elapsed, out = timed_run(program, paths[which])
+            elapsed, out = rule_sets.timed_run(program, paths[which])
             times[label].append(elapsed)
             outputs[label] = out
     if outputs[runs[0][0]] != outputs[runs[1][0]]:

@@ -7,17 +7,14 @@ README.md.
 
 Usage: python3 bench/yylineno_cost.py path/to/qarn [megabytes, default 32]"""
 import os
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rule_sets  # noqa: E402
 
 qarn = os.path.abspath(sys.argv[1])
 megabytes = int(sys.argv[2]) if len(sys.argv) > 2 else 32
-env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
 FORMS = ["", "-f", "-F"]
 RUNS = 9
 
@@ -26,22 +23,6 @@ RUNS = 9
 PLAIN_SPEC = rule_sets.c_like_spec()
 COUNTED_SPEC = PLAIN_SPEC.replace('printf("%ld tokens\\n", tokens);',
                                        'printf("%ld tokens\\n%d\\n", tokens, yylineno);')
-
-
-def build(folder, flags, spec):
-    os.makedirs(folder)
-    with open(os.path.join(folder, "spec.l"), "w") as f:
-        f.write(spec)
-    subprocess.run([qarn] + flags + ["spec.l"], cwd=folder, env=env, check=True)
-    subprocess.run(["cc", "-O2", "-o", "scanner", "lexyy.c"], cwd=folder, check=True)
-    return os.path.join(folder, "scanner")
-
-
-def run_once(program, input_path):
-    with open(input_path, "rb") as stdin:
-        start = time.perf_counter()
-        r = subprocess.run([program], stdin=stdin, capture_output=True, check=True)
-        return time.perf_counter() - start, r.stdout
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -55,13 +36,15 @@ with tempfile.TemporaryDirectory() as work:
     print(f"{'form':<8} {'plain s':>8} {'-l s':>8} {'-l / plain':>11}")
     for form in FORMS:
         name = form.strip("-") or "default"
-        plain = build(os.path.join(work, name, "plain"), form.split(), PLAIN_SPEC)
-        counted = build(os.path.join(work, name, "lineno"), form.split() + ["-l"], COUNTED_SPEC)
+        plain = rule_sets.build_scanner(qarn, os.path.join(work, name, "plain"), PLAIN_SPEC,
+                                        form.split())
+        counted = rule_sets.build_scanner(qarn, os.path.join(work, name, "lineno"), COUNTED_SPEC,
+                                          form.split() + ["-l"])
         best = {plain: None, counted: None}
         outputs = {}
         for _ in range(RUNS):
             for program in (plain, counted):
-                elapsed, out = run_once(program, input_path)
+                elapsed, out = rule_sets.timed_run(program, input_path)
                 best[program] = elapsed if best[program] is None else min(best[program], elapsed)
                 outputs[program] = out
         tokens = outputs[plain].split()[0]

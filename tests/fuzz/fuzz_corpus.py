@@ -25,6 +25,21 @@ RUN_TIMEOUT = 30
 CODE_FREE_ACTIONS = {b"", b";", b"|", b"ECHO;"}
 SECTION_1_LINE = re.compile(rb"(%[sSxX][a-zA-Z]*([ \t]+[A-Za-z_][A-Za-z0-9_]*)*[ \t]*"
                             rb"|[A-Za-z_][A-Za-z0-9_-]*[ \t]+[^ \t].*|[ \t]*)\r?")
+DEFINITION = re.compile(rb"[A-Za-z_][A-Za-z0-9_-]*[ \t]+([^ \t].*)")
+
+
+# A class text as the specification scanner reads one: a '[' that starts no such text (as in
+# "[]" or an unclosed "[") is a plain character.
+CLASS_TEXT = re.compile(rb"\[([^\\\]\n]|\\.|\[:[^:\]\n]*:\])+\]")
+
+
+def class_text_end(line, i):
+    """Where the longest class text that starts at line[i] ends, as the scanner's longest match
+    finds it; None when none starts there."""
+    for j in range(len(line), i + 2, -1):
+        if CLASS_TEXT.fullmatch(line, i, j):
+            return j
+    return None
 
 
 def pattern_end(line):
@@ -41,20 +56,15 @@ def pattern_end(line):
         elif ch == b'"':
             quoted = True
         elif ch == b"[":
-            j = i + 1
-            if line[j:j + 1] == b"^":
-                j += 1
-            if line[j:j + 1] == b"]":
-                j += 1
-            while j < len(line) and line[j:j + 1] != b"]":
-                j += 2 if line[j:j + 1] == b"\\" else 1
-            # A '[' that no ']' closes is read as a character of the pattern.
-            if j < len(line):
-                i = j
+            end = class_text_end(line, i)
+            if end is not None:
+                i = end
+                continue
         elif ch == b"{":
             depth += 1
         elif ch == b"}":
-            depth -= 1
+            # A '}' that no '{' opened is a plain character.
+            depth = max(depth - 1, 0)
         elif ch in (b" ", b"\t") and depth == 0:
             return i
         i += 1
@@ -94,17 +104,32 @@ def is_code_free(text):
     if any(sep[2:].strip() for sep in re.findall(rb"(?m)^%%[^\n]*", text)[:2]):
         return False
     first, rules, user_code = split_sections(text)
+    sections_follow = len(re.findall(rb"(?m)^%%", text)) > 1
     if user_code.strip():
         return False
-    if not all(SECTION_1_LINE.fullmatch(line) for line in first.split(b"\n")):
-        return False
-    for line in rules.split(b"\n"):
+    for line in first.split(b"\n"):
+        if not SECTION_1_LINE.fullmatch(line):
+            return False
+        # A definition goes back into the patterns that use it, where a blank in it ends the
+        # pattern and starts the action.
+        name_and_value = DEFINITION.fullmatch(line)
+        if name_and_value:
+            value = name_and_value.group(1).rstrip(b" \t\r")
+            if pattern_end(value) != len(value):
+                return False
+    lines = rules.split(b"\n")
+    for number, line in enumerate(lines):
         if not line.strip():
             continue
-        if line[:1] in (b" ", b"\t", b"%"):
+        # Indented lines and lines after "\r" are code; so is a comment that starts a line.
+        if line[:1] in (b" ", b"\t", b"\r", b"%") or line.startswith(b"/*"):
             return False
         end = pattern_end(line)
         if end is None or line[end:].strip() not in CODE_FREE_ACTIONS:
+            return False
+        # Only a "|" that a newline ends shares the next rule's action; at the end of the input
+        # it is the action's text.
+        if number == len(lines) - 1 and line[end:].strip() == b"|" and not sections_follow:
             return False
     return True
 
@@ -163,7 +188,10 @@ def replay(target, dirs):
     for path in entries:
         problems = replay_one(target, path)
         if problems:
-            failures.append(f"{path}: " + "; ".join(problems))
+            # The input itself, so that a failure seen only in a CI log can be replayed.
+            with open(path, "rb") as f:
+                data = f.read()
+            failures.append(f"{path}: " + "; ".join(problems) + f"\n  input: {data[:600]!r}")
         else:
             passed += 1
     for failure in failures:

@@ -181,6 +181,40 @@ int32_t take_class_text() {
     return '[';
 }
 
+// The length of the class text that the scanner reads at text, whose first character is '[':
+// the longest "[", then one or more members (a character other than '\\', ']' and a newline, an
+// escape, or a [:name:] item), then "]"; 0 when there is none, and the '[' is a plain character.
+size_t class_text_length(const char *text) {
+    // ends_member[i]: some members, one at least, take the text from after the '[' to text[i].
+    size_t size = std::strlen(text);
+    std::vector<bool> ends_member(size + 1, false);
+    size_t longest = 0;
+    for (size_t i = 1; i < size; ++i) {
+        if (i > 1 && !ends_member[i])
+            continue;
+        char ch = text[i];
+        if (ch == ']' && i > 1)
+            longest = i + 1;
+        if (ch == '\n' || (ch == ']' && i > 1))
+            continue;
+        if (ch == '\\') {
+            if (i + 1 < size && text[i + 1] != '\n')
+                ends_member[i + 2] = true;
+            continue;
+        }
+        if (ch != ']')
+            ends_member[i + 1] = true;
+        if (ch == '[' && text[i + 1] == ':') {
+            size_t end = i + 2;
+            while (end < size && text[end] != ':' && text[end] != ']' && text[end] != '\n')
+                ++end;
+            if (end + 1 < size && text[end] == ':' && text[end + 1] == ']')
+                ends_member[end + 2] = true;
+        }
+    }
+    return longest;
+}
+
 // Whether the definition of name reaches name again through the {name} references in it, or
 // in the definitions they name. Only references that the scanner would expand count: none in a
 // quoted string, in a bracketed class or after a backslash. Each name is searched once (visited),
@@ -200,15 +234,11 @@ bool definition_reaches(const char *name, const char *target, std::vector<std::s
         } else if (quoted) {
             continue;
         } else if (*p == '[') {
-            // A class ends at the first ']' that is not its first member.
-            const char *q = p + 1;
-            if (*q == '^')
-                ++q;
-            if (*q == ']')
-                ++q;
-            while (*q != '\0' && *q != ']')
-                q += q[0] == '\\' && q[1] != '\0' ? 2 : 1;
-            p = *q == '\0' ? q - 1 : q;
+            // References inside a class text are not expanded; a '[' that starts none is a
+            // plain character, and what follows it is read as pattern.
+            size_t length = class_text_length(p);
+            if (length > 0)
+                p += length - 1;
         } else if (*p == '{' && (std::isalpha(static_cast<unsigned char>(p[1])) || p[1] == '_')) {
             const char *end = std::strchr(p, '}');
             if (end == nullptr)
@@ -226,6 +256,13 @@ bool definition_reaches(const char *name, const char *target, std::vector<std::s
     }
     return false;
 }
+
+// Definitions that use one another twice over double their text at each level, so that a few
+// lines can expand to more than any pattern needs; past EXPANSION_LIMIT characters of expansion
+// on one line the rule is reported once instead of being read on for minutes.
+constexpr size_t EXPANSION_LIMIT = size_t{1} << 20;
+int32_t expansion_line;
+size_t expanded_on_line;
 
 // A {name} reference: the definition is pushed back in parentheses, so that it is read as a
 // group of the pattern; references inside it are expanded when they are read. A definition
@@ -247,8 +284,20 @@ void expand_name() {
         syntax_error("definition refers to itself");
         return;
     }
+    size_t length = std::strlen(definition);
+    if (line_number != expansion_line) {
+        expansion_line = line_number;
+        expanded_on_line = 0;
+    }
+    if (expanded_on_line > EXPANSION_LIMIT)
+        return;
+    expanded_on_line += length + 2;
+    if (expanded_on_line > EXPANSION_LIMIT) {
+        syntax_error("definitions expand to more than 1 MiB of pattern on one line");
+        return;
+    }
     push_back_char(')');
-    for (int32_t i = static_cast<int32_t>(std::strlen(definition)) - 1; i >= 0; --i)
+    for (int32_t i = static_cast<int32_t>(length) - 1; i >= 0; --i)
         push_back_char(static_cast<unsigned char>(definition[i]));
     push_back_char('(');
 }
@@ -386,6 +435,11 @@ int32_t copy_section_3() {
 }
 
 } // namespace
+
+void reset_expansion_budget() {
+    expansion_line = 0;
+    expanded_on_line = 0;
+}
 
 int32_t run_rule_action(scan_action action) {
     using enum scan_action;

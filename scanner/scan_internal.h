@@ -89,5 +89,8 @@ void extend_token();
 // The rules' actions by name: scan_action, made by make_tables.py from the tags in scanner.l.
 #include "scanner/scan_action_names.inc"
 
+// Starts the count of characters that {name} references expand to on a line afresh.
+void reset_expansion_budget();
+
 // Runs the action of a matched rule; returns the token to deliver, or NO_TOKEN.
 int32_t run_rule_action(scan_action action);

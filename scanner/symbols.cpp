@@ -14,6 +14,7 @@
 
 #include "classes/classes.h"
 #include "gen/gen.h"
+#include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
 #include "support/run_state.h"
 #include "support/support.h"
@@ -104,6 +105,7 @@ void reset_scanner() {
     named_sets.clear();
     named_set_texts.clear();
     input_ended = false;
+    reset_expansion_budget();
     line_number = section_number = 1;
 }
 

@@ -36,6 +36,13 @@ CASES = [
     ("NUL byte", b"%%\na\0b\n", [], 1, "no match in qarn scanner - possible NULL in input\n"),
     ("jammed scanner", b"%%\n<\n", [], 1, "qarn scanner jammed\n"),
     ("line of 600 bytes in section 1", b"D " + b"a" * 600 + b"\n%%\n{D} ;\n", [], 0, ""),
+    # Definitions that double at each level, read where no NFA is built (after the rule's
+    # error), stop at the expansion limit instead of running for minutes.
+    ("definitions that expand past 1 MiB",
+     b"D0 x\n" + b"".join(b"D%d {D%d}{D%d}\n" % (k, k - 1, k - 1) for k in range(1, 24)) +
+     b"%%\n){D23} ;\n", [], 1,
+     error(26, "unrecognized rule") +
+     error(26, "definitions expand to more than 1 MiB of pattern on one line")),
     ("long definitions nested 20 deep",
      b"D0 x\n" + b"".join(b"D%d {D%d}%s\n" % (k, k - 1, b"y" * 400) for k in range(1, 20)) +
      b"%%\n{D19} ;\n", [], 0, ""),

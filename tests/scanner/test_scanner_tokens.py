@@ -112,6 +112,16 @@ CASES = [
      "Syntax error at line 7:  unrecognized rule\n"
      "Syntax error at line 8:  definition refers to itself\n1\t\n"
      "Syntax error at line 8:  unrecognized rule\n1\t(\"\\{E\\}\")\n2\tEnd Marker"),
+    # Only a '[' that starts a class text hides a reference: one that no ']' closes, one before
+    # "]" and "[^]", which end no class, do not; a [:name:] item does not end the class.
+    ("references after a '[' that starts no class",
+     "A [x{A}\nB []{B}]\nC [^]{C}]\nP [[:alpha:]{P}]\n%%\n{A}\n{B}\n{C}\n{P}\n",
+     "%%\nSyntax error at line 6:  definition refers to itself\n1\t\n"
+     "Syntax error at line 6:  unrecognized rule\n"
+     "Syntax error at line 7:  definition refers to itself\n1\t\n"
+     "Syntax error at line 7:  unrecognized rule\n"
+     "Syntax error at line 8:  definition refers to itself\n1\t\n"
+     "Syntax error at line 8:  unrecognized rule\n1\t([[:alpha:]\\{P\\}])\n2\tEnd Marker"),
 ]
 
 # (label, specification, exact standard error, exit status): the scanner ends the run itself.

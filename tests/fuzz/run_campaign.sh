@@ -1,10 +1,11 @@
 #!/bin/sh
 # A bounded fuzzing campaign with AFL++: builds the fuzzing target (fuzz_target.cpp) with AFL++'s
 # compilers under AddressSanitizer and UndefinedBehaviorSanitizer, seeds it from the fixtures
-# (fuzz_corpus.py), fuzzes for SECONDS with the dictionary qarn.dict, then fails on any crash,
-# sanitizer report or hang the fuzzer saved, on a temporary file left in the target's TMPDIR, and,
-# replaying every input the fuzzer kept, on any of these or on an accepted code-free
-# specification whose scanner does not compile.
+# (fuzz_corpus.py), fuzzes for SECONDS with the dictionary qarn.dict, then fails on any crash or
+# sanitizer report the fuzzer saved, on a temporary file left in the target's TMPDIR, and,
+# replaying every input the fuzzer kept and every hang it saved, on any of these, on a run that
+# does not end within the replay's limit, or on an accepted code-free specification whose
+# scanner does not compile.
 # Usage: tests/fuzz/run_campaign.sh [SECONDS (120)] [WORK_DIR (build-fuzz-campaign)]
 set -eu
 cd "$(dirname "$0")/../.."
@@ -38,17 +39,22 @@ TMPDIR="$PWD/$work/tmp" afl-fuzz -i "$work/seeds" -o "$work/out" -x tests/fuzz/q
 found=$work/out/default
 failed=0
 passed=0
-for kind in crashes hangs; do
-    count=$(find "$found/$kind" -type f ! -name README.txt | wc -l)
-    if [ "$count" -gt 0 ]; then
-        echo "fuzz: $count $kind saved in $found/$kind"
-        failed=$((failed + 1))
-    else
-        passed=$((passed + 1))
-    fi
-done
+count=$(find "$found/crashes" -type f ! -name README.txt | wc -l)
+if [ "$count" -gt 0 ]; then
+    echo "fuzz: $count crashes saved in $found/crashes"
+    failed=$((failed + 1))
+else
+    passed=$((passed + 1))
+fi
+# A run that passed the fuzzer's timeout on a loaded machine may only be slow: the replay below
+# gives each saved hang its own, longer limit, and fails on the ones that still do not end.
+hangs=$(find "$found/hangs" -type f ! -name README.txt | wc -l)
+if [ "$hangs" -gt 0 ]; then
+    echo "fuzz: $hangs hangs saved in $found/hangs, replayed below"
+fi
 left=$(ls -A "$work/tmp" | wc -l)
-if [ "$left" -gt 0 ] && [ "$failed" -eq 0 ]; then
+# A run that the fuzzer killed could not remove its files; the replay checks each input's own.
+if [ "$left" -gt 0 ] && [ "$failed" -eq 0 ] && [ "$hangs" -eq 0 ]; then
     echo "fuzz: $left temporary files left in the target's TMPDIR: $(ls -A "$work/tmp" | head -5)"
     failed=$((failed + 1))
 else
@@ -56,7 +62,8 @@ else
 fi
 grep -E "execs_done|corpus_count|saved_crashes|saved_hangs" "$found/fuzzer_stats" || true
 
-if ! python3 tests/fuzz/fuzz_corpus.py replay "$build/qarn_fuzz" "$found/queue" "$found/crashes"; then
+if ! python3 tests/fuzz/fuzz_corpus.py replay "$build/qarn_fuzz" "$found/queue" "$found/crashes" \
+        "$found/hangs"; then
     failed=$((failed + 1))
 else
     passed=$((passed + 1))

@@ -1,9 +1,9 @@
 // Warnings about pattern text that does not mean what it seems to: an escape of a letter or a
 // digit that has no meaning of its own and so stands for the character itself, a '[' that no
-// ']' closes on its line and so is read as a plain character, and a definition holding what
-// looks like a comment, which becomes part of every pattern that uses it. All go through
-// warning_at_line at the line being read. Entry points: warn_plain_escape, warn_unclosed_class,
-// warn_comment_in_definition.
+// ']' closes on its line, or that a ']' follows at once, and so is read as a plain character,
+// and a definition holding what looks like a comment, which becomes part of every pattern that
+// uses it. All go through warning_at_line at the line being read. Entry points:
+// warn_plain_escape, warn_unclosed_class, warn_comment_in_definition.
 #include <cstdio>
 
 #include "scanner/scanner.h"
@@ -84,9 +84,15 @@ void warn_plain_escape(int32_t ch) {
     warning_at_line(line_number, message);
 }
 
-void warn_unclosed_class() {
-    warning_at_line(line_number, "no ] closes this [ on its line, so it and what follows are "
-                                 "plain characters");
+void warn_unclosed_class(bool before_bracket) {
+    // A class needs a member before its ']', so "[]" opens none, which users of other pattern
+    // languages do not expect.
+    if (before_bracket)
+        warning_at_line(line_number, "a class needs a member before its ], so this [ is a plain "
+                                     "character; write [\\]...] for a class that holds ]");
+    else
+        warning_at_line(line_number, "no ] closes this [ on its line, so it and what follows are "
+                                     "plain characters");
 }
 
 void warn_comment_in_definition(const char *name, const char *text) {

@@ -563,7 +563,7 @@ int32_t run_rule_action(scan_action action) {
     case EOF_RULE: return EOF_OP;
     case CHAR_TOKEN:
         if (token_text[0] == '[' && current_condition() == RULES)
-            warn_unclosed_class();
+            warn_unclosed_class(peek_after_token() == ']');
         return return_char(literal_char_value(0));
     case ESCAPE: return return_char(escape_or_literal_value());
 

@@ -55,9 +55,9 @@ int32_t escape_value(char *text);
 
 // Warnings about pattern text that does not mean what it seems (pattern_warnings.cpp), at the
 // line being read: an escape of a letter or digit that stands for itself, a '[' left open on its
-// line, a definition holding "/*".
+// line or directly before a ']' (before_bracket), a definition holding "/*".
 void warn_plain_escape(int32_t ch);
-void warn_unclosed_class();
+void warn_unclosed_class(bool before_bracket);
 void warn_comment_in_definition(const char *name, const char *text);
 // The escapes of -8 and -U and the named sets; the text is the whole escape as matched.
 int32_t hex_escape_value(const char *text);        // "\x" and 1 or 2 hex digits

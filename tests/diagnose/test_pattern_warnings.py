@@ -27,6 +27,9 @@ CASES = [
      warning(3, "\\e is the letter e; write \\033 for the escape character")),
     ("a class left open", "%%\n[a-z\t;\n", warning(
         2, "no ] closes this [ on its line, so it and what follows are plain characters")),
+    ("a class that would begin with ]", "%%\n[]a]\t;\n", warning(
+        2, "a class needs a member before its ], so this [ is a plain character; write [\\]...] "
+        "for a class that holds ]")),
     ("a comment in a definition, and the error it leads to", "D [0-9] /* digits */\n%%\n{D}\t;\n",
      warning(1, 'the definition of D holds "/*", which is part of its pattern, not a comment')
      + "Syntax error at line 3:  unrecognized rule\n", 1),

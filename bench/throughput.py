@@ -36,7 +36,7 @@ parser.add_argument("--forms", help='table forms, e.g. "default cfe F" (default:
 parser.add_argument("--cpu", action="store_true",
                     help="time each program by its user and system processor time")
 args = parser.parse_args()
-FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-I"]
+FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-D", "-I"]
 if args.forms:
     FORMS = ["" if f == "default" else f"-{f.lstrip('-')}" for f in args.forms.split()]
 megabytes, rounds = args.megabytes, args.rounds

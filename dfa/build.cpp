@@ -1,8 +1,9 @@
 // DFA construction driver: the subset construction from the start states of every start
 // condition, in state order, handing each finished transition row to the table stage (full-table
-// rows to the generated file under -f, full-speed blocks under -F, compression otherwise), and
-// the DFA dump under -T. Owns end_of_buffer_state and the transition counters; fills the
-// registry (registry.cpp) and reads the start conditions (scanner/) and the NFA (grammar/).
+// rows to the generated file under -f, full-speed blocks under -F, nothing under -D, whose code
+// gen/ writes from the kept rows, compression otherwise), and the DFA dump under -T. Owns
+// end_of_buffer_state and the transition counters; fills the registry (registry.cpp) and reads
+// the start conditions (scanner/) and the NFA (grammar/).
 // Keeps every state's row in dfa_rows when keep_dfa_rows asks for it, and shows the progress of a
 // large construction on a terminal. Entry point: build_dfa.
 #include <unistd.h>
@@ -136,13 +137,14 @@ int32_t fold_upper_case(int32_t count) {
 }
 
 // Rows are kept for states 1 to dfa_rows_capacity - 1; states are processed in increasing
-// number, so the store only ever grows at its end.
+// number, so the store only ever grows at its end. It doubles, so that keeping the rows of a
+// large DFA (every -D run keeps them) costs time in proportion to its size.
 int32_t dfa_rows_capacity;
 
 void keep_row(int32_t state) {
     int64_t width = num_equiv_classes + 1;
     if (state >= dfa_rows_capacity) {
-        dfa_rows_capacity = state + DFA_CAPACITY_STEP;
+        dfa_rows_capacity = std::max(state + DFA_CAPACITY_STEP, 2 * dfa_rows_capacity);
         if (dfa_rows == nullptr)
             dfa_rows = allocate_typed<int32_t>(dfa_rows_capacity * width);
         else
@@ -192,7 +194,7 @@ void process_state(int32_t state) {
                              num_equiv_classes);
     } else if (opt_full_speed) {
         place_full_speed_state(target_state, state, count);
-    } else {
+    } else if (!opt_direct) { // under -D the kept row is all that the code needs
         int32_t common = 0, common_count = 0;
         find_most_common_target(common, common_count);
         compress_state(target_state, state, count, common, common_count);
@@ -282,6 +284,8 @@ void build_dfa() {
         write_full_table_end();
         return;
     }
+    if (opt_direct)
+        return;
     finish_packed_table();
     if (opt_full_speed)
         reserve_full_speed_end_state();

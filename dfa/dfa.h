@@ -65,8 +65,8 @@ extern int64_t transitions_created, unique_transitions, duplicate_transitions;
 extern int64_t accepting_entries;
 void build_dfa();
 
-// Transition rows kept for the analyses of diagnose/, only when keep_dfa_rows is set before
-// build_dfa: dfa_rows[s * (num_equiv_classes + 1) + y] is state s's target on symbol y (0 for
+// Transition rows kept for the analyses of diagnose/ and the direct code of -D, only when
+// keep_dfa_rows is set before build_dfa: dfa_rows[s * (num_equiv_classes + 1) + y] is state s's target on symbol y (0 for
 // none), for every state s from 1 to dfa_count and y from 1 to num_equiv_classes. Under case
 // folding without equivalence classes the upper-case symbols hold their letter's targets. The
 // rows grow apart from the stores of the run, so their growth is not counted in

@@ -19,8 +19,12 @@
 
 namespace {
 
+// Set by any -c argument, which -D does not combine with.
+bool compression_letters_given;
+
 void set_default_options() {
-    opt_full_speed = opt_full_table = false;
+    opt_full_speed = opt_full_table = opt_direct = false;
+    compression_letters_given = false;
     opt_use_ecs = opt_use_meta_ecs = true;
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
     opt_no_default = opt_reject = opt_to_stdout = opt_no_warnings = false;
@@ -44,6 +48,7 @@ void take_compression_letters(const char *letters, bool &c_seen) {
         opt_use_ecs = opt_use_meta_ecs = opt_full_table = false;
         c_seen = true;
     }
+    compression_letters_given = true;
     for (const char *p = letters; *p != '\0'; ++p) {
         if (*p == 'F') {
             opt_full_speed = true;
@@ -80,6 +85,7 @@ void take_option_letters(const char *argument, bool &c_seen) {
             opt_full_speed = true;
             opt_use_ecs = opt_use_meta_ecs = false;
             break;
+        case 'D': set_direct_code(); break;
         case '8': opt_eight_bit = true; break;
         case 'U': opt_utf8 = opt_eight_bit = true; break;
         case 'I': opt_interactive = true; break;
@@ -125,7 +131,14 @@ void take_option_letters(const char *argument, bool &c_seen) {
 }
 
 // The combinations of table options that do not fit; %option lines are held to them as well.
+// -D is a form of its own beside -f and -F, and like them has no REJECT and no -I.
 void check_table_options() {
+    if (opt_direct && (opt_full_table || opt_full_speed || compression_letters_given))
+        fatal_error("direct code (-D) and -f, -F or -c are mutually exclusive");
+    if (opt_direct && opt_interactive)
+        fatal_error("direct code (-D) and -I are (currently) incompatible");
+    if (opt_direct && opt_reject)
+        fatal_error("reject (-r) cannot be used with -D");
     bool full = opt_full_table || opt_full_speed;
     if (full && opt_use_meta_ecs)
         fatal_error("full table and -cm don't make sense together");
@@ -205,6 +218,16 @@ void set_starting_values() {
 
 } // namespace
 
+void set_direct_code() {
+    opt_direct = true;
+    opt_use_ecs = true;
+    opt_use_meta_ecs = false;
+}
+
+const char *default_skeleton() {
+    return opt_full_speed || opt_full_table || opt_direct ? "fastskel.qrn" : "skel.qrn";
+}
+
 bool is_identifier(const char *text) {
     if (*text == '\0' || (*text >= '0' && *text <= '9'))
         return false;
@@ -226,7 +249,7 @@ void process_command_line(int argc, char **argv) {
     check_option_consistency();
     bool skeleton_given = skeleton_path != nullptr;
     if (skeleton_path == nullptr)
-        skeleton_path = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
+        skeleton_path = default_skeleton();
     bool output_named = output_file_name != nullptr;
     if (output_file_name == nullptr)
         output_file_name = "lexyy.c";
@@ -268,7 +291,7 @@ void process_command_line(int argc, char **argv) {
         output_file_name = option_output_file_name;
         open_output();
     }
-    const char *chosen_skeleton = opt_full_speed || opt_full_table ? "fastskel.qrn" : "skel.qrn";
+    const char *chosen_skeleton = default_skeleton();
     if (!skeleton_given && std::strcmp(chosen_skeleton, skeleton_path) != 0) {
         std::fclose(skeleton_file);
         skeleton_path = chosen_skeleton;

@@ -27,3 +27,9 @@ extern const char *option_output_file_name;
 // Whether text can begin a C name, as a prefix (-P, %option prefix) must, since it stands in the
 // names of the generated C.
 bool is_identifier(const char *text);
+
+// -D and %option direct: the direct-coded form, whose DFA is built over equivalence classes
+// (fewer symbols to follow) though its code switches on bytes.
+void set_direct_code();
+// The skeleton of the table form the flags name: fastskel.qrn for -f, -F and -D.
+const char *default_skeleton();

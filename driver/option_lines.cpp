@@ -22,7 +22,7 @@ namespace {
 // What an option word sets. The no- form of a word that allows one sets the opposite.
 enum class option_effect { CASE_FOLD, FULL_TABLE, FULL_SPEED, REJECT, INTERACTIVE, NO_DEFAULT,
                            DEBUG, LINE_DIRECTIVES, YYLINENO, USER_YYWRAP, STACK, EIGHT_BIT,
-                           UTF8, REENTRANT };
+                           UTF8, REENTRANT, DIRECT };
 
 struct option_word {
     const char *name;
@@ -37,6 +37,7 @@ constexpr option_word OPTION_WORDS[] = {
     {"case-sensitive", option_effect::CASE_FOLD, false, false},
     {"full", option_effect::FULL_TABLE, true, false},
     {"fast", option_effect::FULL_SPEED, true, false},
+    {"direct", option_effect::DIRECT, true, false},
     {"reject", option_effect::REJECT, true, true},
     {"interactive", option_effect::INTERACTIVE, true, true},
     {"default", option_effect::NO_DEFAULT, false, true},
@@ -79,6 +80,7 @@ void apply_option(option_effect effect, bool value) {
         opt_eight_bit = opt_eight_bit || value;
         break;
     case option_effect::REENTRANT: opt_reentrant = value; break;
+    case option_effect::DIRECT: set_direct_code(); break; // as -D
     }
 }
 

@@ -34,6 +34,7 @@ table_input finished_tables() {
     tables.jam_base = jam_base;
     tables.meta_classes = num_meta_classes;
     tables.meta_classes_of = meta_prev;
+    tables.rows = dfa_rows;
     return tables;
 }
 
@@ -44,7 +45,7 @@ void run_generator(int argc, char **argv) {
         fatal_error_int("fatal parse error at line %d", line_number);
     number_equivalence_classes();
     if (!syntax_error_seen) {
-        keep_dfa_rows = diagnosis_needs_rows();
+        keep_dfa_rows = diagnosis_needs_rows() || opt_direct; // -D writes its code from them
         build_dfa();
         diagnose_dfa();
         table_input tables = finished_tables();

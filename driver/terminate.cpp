@@ -52,7 +52,11 @@ void write_statistics(const char *end_time) {
     std::fprintf(out, "  %lld/%lld unique/duplicate transitions\n",
                  static_cast<long long>(unique_transitions),
                  static_cast<long long>(duplicate_transitions));
-    if (opt_full_table) {
+    if (opt_direct) {
+        // No tables: the code's moves, one case label for each byte that moves a state.
+        std::fprintf(out, "  %lld direct-coded moves (case labels)\n",
+                     static_cast<long long>(direct_moves));
+    } else if (opt_full_table) {
         total = static_cast<int64_t>(states) * classes;
         std::fprintf(out, "  %lld table entries\n", static_cast<long long>(total));
     } else {
@@ -70,7 +74,8 @@ void write_statistics(const char *end_time) {
     }
     if (opt_use_ecs) {
         std::fprintf(out, "  %d/%d equivalence classes created\n", classes, charset_size);
-        total += charset_size;
+        if (!opt_direct) // -D builds its automaton over the classes but writes no class table
+            total += charset_size;
     }
     if (opt_use_meta_ecs) {
         std::fprintf(out, "  %d/%d meta-equivalence classes created\n", num_meta_classes,

@@ -18,6 +18,8 @@ constexpr const char *USAGE_TEXT =
     "              -cem); f and F are -f and -F\n"
     "  -f          full transition table (fast, large)\n"
     "  -F          full-speed tables (fastest, larger)\n"
+    "  -D          direct-coded scanner: the automaton as C code (fastest; larger\n"
+    "              code)\n"
     "  -i          case-insensitive scanner\n"
     "  -8          8-bit scanner: every byte from 1 to 255 is a character\n"
     "  -U          UTF-8 patterns: characters are code points, matched as UTF-8\n"

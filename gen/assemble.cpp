@@ -94,11 +94,12 @@ void write_option_macros() {
     };
     const prolog_flag flags[] = {
         {opt_debug, "#define QARN_DEBUG\n"},
-        {opt_use_ecs, "#define QARN_USE_ECS\n"},
+        {opt_use_ecs && !opt_direct, "#define QARN_USE_ECS\n"}, // -D's code has no class table
         {opt_use_meta_ecs, "#define QARN_USE_MECS\n"},
         {opt_interactive, "#define QARN_INTERACTIVE_SCANNER\n"},
         {opt_reject, "#define QARN_REJECT_ENABLED\n"},
         {opt_full_table, "#define QARN_FULL_TABLE\n"},
+        {opt_direct, "#define QARN_DIRECT\n"},
         {opt_eight_bit, "#define QARN_8BIT\n"},
         {opt_yylineno, "#define QARN_YYLINENO\n"},
         {opt_user_yywrap, "#define YY_SKIP_YYWRAP\n"},
@@ -147,11 +148,13 @@ void assemble_scanner(const table_input &tables) {
         output_format("#define YY_TRANS_OFFSET_TYPE %s\n",
                       entries > SHORT_TABLE_LIMIT ? "long" : "short");
     }
-    if (opt_full_speed || opt_full_table)
+    // fastskel.qrn has a section more than skel.qrn for the tables, and one for the direct code.
+    bool fast_skeleton = opt_full_speed || opt_full_table || opt_direct;
+    if (fast_skeleton)
         copy_skeleton_section();
     if (opt_full_speed)
         write_full_speed_tables(tables);
-    else
+    else if (!opt_direct)
         write_compressed_tables(tables);
     if (opt_yylineno)
         write_newline_rule_table(tables);
@@ -162,6 +165,11 @@ void assemble_scanner(const table_input &tables) {
         fatal_error_str("can't open temporary action file %s", "qarnXXXXXX");
     copy_action_section(); // the section-2 prolog, up to its end marker
     copy_skeleton_section();
+    if (fast_skeleton) {
+        if (opt_direct)
+            write_direct_code(tables);
+        copy_skeleton_section();
+    }
     copy_action_section(); // the action cases, to the end of the file
     copy_skeleton_section();
 

@@ -68,6 +68,7 @@ void reset_gen() {
     data_line_items = data_line_count = 0;
     output_line_count = 0;
     template_uses = 0;
+    direct_moves = 0;
     reset_return_points();
 }
 

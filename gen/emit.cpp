@@ -28,7 +28,7 @@ constexpr int32_t FULL_TABLE_STATE_LIMIT = C_SHORT_MAX;
 void write_trailing_context_code(int32_t head, int32_t trail) {
     std::fputs("YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n", action_file);
     if (head > 0) {
-        int32_t offset = head - 1 + (opt_full_speed || opt_full_table ? 1 : 0);
+        int32_t offset = head - 1 + (opt_full_speed || opt_full_table || opt_direct ? 1 : 0);
         if (offset > 0)
             std::fprintf(action_file, "yy_c_buf_p = yy_b_buf_p + %d;\n", offset);
         else

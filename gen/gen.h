@@ -48,8 +48,10 @@ void write_full_table_header(int32_t classes);
 void write_full_table_row(int32_t end_of_buffer_entry, const int32_t *targets, int32_t classes);
 void write_full_table_end();
 
-// For the -v report: states whose default is a template, and free cells in the written "c".
+// For the -v report: states whose default is a template, and free cells in the written "c";
+// under -D the case labels of the written code, one for each byte that moves a state.
 extern int32_t template_uses, empty_table_entries;
+extern int64_t direct_moves;
 
 // The data writer's line state and the report's template count back to their starting values.
 void reset_gen();
@@ -80,6 +82,9 @@ struct table_input {
     // (negative for all but a meta class's first member, as classes/ numbers them).
     int32_t meta_classes;
     const int32_t *meta_classes_of;
+    // The DFA rows that build_dfa kept (always under -D, else null unless an analysis asked for
+    // them): rows[s * (num_equiv_classes + 1) + y] is state s's target on class y, 0 for none.
+    const int32_t *rows;
 };
 
 // The option macros and the first skeleton section, then the line directive for section 1.

@@ -50,6 +50,12 @@ constexpr const char *PROLOG_END_MARKER = "%% end of prolog\n";
 struct table_input;
 void write_compressed_tables(const table_input &tables);
 void write_class_table();
+// The class written for character ch: its equivalence class, an upper-case letter under -i taking
+// its lower case's; and the -T listing of every character's class.
+int32_t written_class_of(int32_t ch);
+void trace_class_table();
+// -D: the automaton as C code, written into yylex()'s matching loop (direct.cpp).
+void write_direct_code(const table_input &tables);
 void write_full_speed_tables(const table_input &tables);
 // With -l: which rules can match a newline.
 void write_newline_rule_table(const table_input &tables);

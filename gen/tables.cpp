@@ -206,14 +206,6 @@ void write_packed_store(const table_input &t) {
     end_table();
 }
 
-// The class written for character ch: its equivalence class (the numbering marks all but a
-// class's first member negative), an upper-case letter under -i taking its lower case's.
-int32_t written_class_of(int32_t ch) {
-    if (opt_case_fold && ch >= 'A' && ch <= 'Z')
-        ch = lowercase(ch);
-    return std::abs(equiv_class_of[ch]);
-}
-
 // One entry of the -T class listing: control characters as ^ and the letter 64 above, the bytes
 // of -8 above the delete character in octal.
 void trace_class_entry(int32_t ch) {
@@ -231,6 +223,22 @@ void trace_class_entry(int32_t ch) {
 
 } // namespace
 
+// The numbering marks all but a class's first member negative.
+int32_t written_class_of(int32_t ch) {
+    if (opt_case_fold && ch >= 'A' && ch <= 'Z')
+        ch = lowercase(ch);
+    return std::abs(equiv_class_of[ch]);
+}
+
+void trace_class_table() {
+    std::fprintf(stderr, "\n\nEquivalence Classes:\n\n");
+    for (int32_t r = 1; r <= 16; ++r) {
+        for (int32_t ch = r; ch <= charset_size; ch += 16)
+            trace_class_entry(ch);
+        std::fputc('\n', stderr);
+    }
+}
+
 void write_class_table() {
     // Above 127 equivalence classes (only -8 allows that many) the table needs short entries.
     write_table_header(fit_element_type(ElementType::Char, 0, num_equiv_classes), 'e',
@@ -239,14 +247,8 @@ void write_class_table() {
         write_table_number(written_class_of(ch));
     end_table();
 
-    if (!opt_trace)
-        return;
-    std::fprintf(stderr, "\n\nEquivalence Classes:\n\n");
-    for (int32_t r = 1; r <= 16; ++r) {
-        for (int32_t ch = r; ch <= charset_size; ch += 16)
-            trace_class_entry(ch);
-        std::fputc('\n', stderr);
-    }
+    if (opt_trace)
+        trace_class_table();
 }
 
 void write_compressed_tables(const table_input &t) {

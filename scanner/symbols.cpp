@@ -165,8 +165,8 @@ bool start_condition_name_is_reserved(const char *name) {
     if (opt_prefix != nullptr && std::strncmp(name, opt_prefix, std::strlen(opt_prefix)) == 0)
         return true;
     // The one-letter tables of this run: the compressed form writes a, l, e, m, b, d, n and c as
-    // its options ask, -f the table n with l and e, -F only e.
-    if (name[0] == '\0' || name[1] != '\0')
+    // its options ask, -f the table n with l and e, -F only e, -D none.
+    if (name[0] == '\0' || name[1] != '\0' || opt_direct)
         return false;
     bool compressed = !opt_full_table && !opt_full_speed;
     switch (name[0]) {

@@ -10,6 +10,7 @@
 // Option flags, set once by process_command_line and read everywhere after.
 extern bool opt_full_speed;      // -F, -cF: full-speed transition table
 extern bool opt_full_table;      // -f, -cf: uncompressed table rows
+extern bool opt_direct;          // -D: the automaton as C code instead of tables
 extern bool opt_use_ecs;         // -ce: equivalence classes (default on)
 extern bool opt_use_meta_ecs;    // -cm: meta-equivalence classes (default on)
 extern bool opt_interactive;     // -I

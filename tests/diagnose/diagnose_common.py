@@ -9,8 +9,8 @@ qarn = os.path.abspath(sys.argv[1])
 source_dir = os.path.abspath(sys.argv[2])
 RUN_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", QARNPATH=os.path.dirname(qarn))
 
-# Compressed forms first; -f and -F cannot be combined with -r.
-TABLE_FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe"]
+# Compressed forms first; -f, -F and -D cannot be combined with -r.
+TABLE_FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-D"]
 
 
 class Run:

@@ -43,6 +43,7 @@ struct FlagCase {
     std::vector<std::string> args;
     bool full_speed, full_table, ecs, meta_ecs;
     const char *skeleton;
+    bool direct = false;
 };
 
 TEST(CommandLine, OptionLettersSetTheTableFormAndSkeleton) {
@@ -60,6 +61,7 @@ TEST(CommandLine, OptionLettersSetTheTableFormAndSkeleton) {
         {{"-t", "-f"}, false, true, false, false, "fastskel.qrn"},
         {{"-tF"}, true, false, false, false, "fastskel.qrn"},
         {{"-t", "-Sskel.qrn", "-f"}, false, true, false, false, "skel.qrn"},
+        {{"-tD"}, false, false, true, false, "fastskel.qrn", true},
     };
     for (const FlagCase &c : cases) {
         run_command_line(c.args);
@@ -68,6 +70,7 @@ TEST(CommandLine, OptionLettersSetTheTableFormAndSkeleton) {
         EXPECT_EQ(opt_full_table, c.full_table) << label;
         EXPECT_EQ(opt_use_ecs, c.ecs) << label;
         EXPECT_EQ(opt_use_meta_ecs, c.meta_ecs) << label;
+        EXPECT_EQ(opt_direct, c.direct) << label;
         EXPECT_STREQ(skeleton_path, c.skeleton) << label;
         EXPECT_EQ(scanner_output, stdout) << label;
         EXPECT_EQ(input_file_name, nullptr) << label;
@@ -153,6 +156,11 @@ TEST_F(CommandLineDeathTest, BadCommandLinesStopWithTheirMessage) {
         {{"-t", "-F", "-r"}, "reject \\(-r\\) cannot be used with -f or -F"},
         {{"-t", "-f", "-F"}, "full table and -F are mutually exclusive"},
         {{"-t", "-I", "-r", "-f"}, "full table and -I are \\(currently\\) incompatible"},
+        {{"-t", "-D", "-f"}, "direct code \\(-D\\) and -f, -F or -c are mutually exclusive"},
+        {{"-t", "-F", "-D"}, "direct code \\(-D\\) and -f, -F or -c are mutually exclusive"},
+        {{"-t", "-D", "-ce"}, "direct code \\(-D\\) and -f, -F or -c are mutually exclusive"},
+        {{"-t", "-D", "-I"}, "direct code \\(-D\\) and -I are \\(currently\\) incompatible"},
+        {{"-t", "-r", "-D"}, "reject \\(-r\\) cannot be used with -D"},
         {{"-t", "-ogen.c"}, "-o and -t are mutually exclusive"},
         {{"-ono-such-dir/gen.c"}, "could not create no-such-dir/gen.c"},
         {{"-t", "a.l", "b.l"}, "extraneous argument\\(s\\) given"},

@@ -1,5 +1,6 @@
 """The -v report of whole runs: which lines each table form prints, and the total that each form
-adds up (compressed: both table halves, the class map and the meta map; -f: the full table)."""
+adds up (compressed: both table halves, the class map and the meta map; -f: the full table;
+-D: none, with the moves of its code instead)."""
 import os
 import re
 import subprocess
@@ -74,6 +75,25 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
         check(f"{options} total", number(rep, r"  (\d+) total table entries needed") ==
               entries + (127 if with_ecs else 0), rep)
         check(f"{options} no compressed lines", not any("base/def" in l for l in rep), rep)
+
+    # -D: the states of the default form (no end-of-buffer state), no tables, and one move for
+    # every byte that leads somewhere: the nonzero entries of -f's table outside its
+    # end-of-buffer column.
+    status, _, rep = report(SPEC, ["-D"], work, tmp)
+    check("-D status", status == 0, status)
+    _, _, default_rep = report(SPEC, [], work, tmp)
+    check("-D states", number(rep, r"  (\d+)/\d+ DFA states \(\d+ words\)") ==
+          number(default_rep, r"  (\d+)/\d+ DFA states \(\d+ words\)"), rep)
+    report(SPEC, ["-f", "-L"], work, tmp)
+    with open(os.path.join(work, "lexyy.c")) as f:
+        table = re.search(r"short int n\[\]\[128\] =\s*\{(.*?)\} ;", f.read(), re.S).group(1)
+    entries = [int(v) for v in table.replace(",", " ").split()]
+    moves = sum(1 for i, v in enumerate(entries) if i % 128 != 0 and v != 0)
+    check("-D moves", number(rep, r"  (\d+) direct-coded moves \(case labels\)") == moves,
+          (moves, rep))
+    check("-D total", number(rep, r"  (\d+) total table entries needed") == 0, rep)
+    check("-D no table lines", not any("base/def" in l or "table entries" in l and
+                                       "total" not in l for l in rep), rep)
 
     # A run that ends before any class is made (here at the input file) says so.
     status, _, rep = report(SPEC, [os.path.join(work, "missing.l")], work, tmp)

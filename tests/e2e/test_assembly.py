@@ -77,9 +77,10 @@ prologs = [
     (["-s", "-c"], 4, JAM_LINE + "S1\n"),
     (["-d", "-I", "-r"], 4, ECHO_LINE + "#define QARN_DEBUG\n#define QARN_USE_ECS\n"
      "#define QARN_USE_MECS\n#define QARN_INTERACTIVE_SCANNER\n#define QARN_REJECT_ENABLED\nS1\n"),
-    (["-f"], 5, ECHO_LINE + "#define QARN_FULL_TABLE\nS1\n"),
-    (["-F"], 5, ECHO_LINE + "S1\n"),
-    (["-cFe"], 5, ECHO_LINE + "#define QARN_USE_ECS\nS1\n"),
+    (["-f"], 6, ECHO_LINE + "#define QARN_FULL_TABLE\nS1\n"),
+    (["-F"], 6, ECHO_LINE + "S1\n"),
+    (["-cFe"], 6, ECHO_LINE + "#define QARN_USE_ECS\nS1\n"),
+    (["-D"], 6, ECHO_LINE + "#define QARN_DIRECT\nS1\n"),
 ]
 for flags, sections, head in prologs:
     text = generate(["-L"] + flags, sections)
@@ -96,15 +97,21 @@ check("marker lines dropped", "rest of this line" not in text and "end of prolog
 check("nothing after the last section", "NEVER" not in text and "S5" not in text)
 check("-L writes no line directive", "# line" not in text)
 
-# Full tables: five sections, the tables between S2 and S3; -F declares its offset type first.
-text = generate(["-L", "-F"], 5)
+# Full tables: six sections, the tables between S2 and S3, the direct code of -D (nothing for
+# the others) between S4 and S5; -F declares its offset type first.
+text = generate(["-L", "-F"], 6)
 in_order("-F order", text, ["S1\n", "#define YY_TRANS_OFFSET_TYPE short\n", "S2\n",
-                            "yy_transition[", "yy_state_ptr[", "S3\n", "prolog_line", "S4\n",
-                            "case 1:", "S5\n", "int section_three;"])
-text = generate(["-L", "-f"], 5)
+                            "yy_transition[", "yy_state_ptr[", "S3\n", "prolog_line", "S4\nS5\n",
+                            "case 1:", "S6\n", "int section_three;"])
+text = generate(["-L", "-f"], 6)
 in_order("-f order", text, ["S1\n", "int section_one;", "static short int n[][", "S2\n",
-                            "static char l[", "S3\n", "prolog_line", "S4\n", "case 1:", "S5\n",
+                            "static char l[", "S3\n", "prolog_line", "S4\nS5\n", "case 1:",
+                            "S6\n", "int section_three;"])
+text = generate(["-L", "-D"], 6)
+in_order("-D order", text, ["S1\n", "int section_one;", "S2\nS3\n", "prolog_line", "S4\n",
+                            "switch (yy_state) {", "yy_state_1:", "S5\n", "case 1:", "S6\n",
                             "int section_three;"])
+check("-D writes no tables", " n[" not in text and " l[" not in text and " e[" not in text)
 
 # Line directives: line 1 after the first section, and the line of the "%%" before section 3.
 text = generate([], 4)

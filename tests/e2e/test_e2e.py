@@ -25,7 +25,7 @@ from e2e_common import (C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in
 fixture_root = os.path.join(source_dir, "tests", "e2e")
 
 COMPRESSED_FORMS = ["", "-c", "-ce", "-cm", "-cem"]
-FULL_FORMS = ["-f", "-cfe", "-F", "-cFe"]
+FULL_FORMS = ["-f", "-cfe", "-F", "-cFe", "-D"]
 # Optimised, so that the warnings that need data-flow analysis (uninitialised values) show too;
 # with the stricter warnings that users often add, since the scanner is compiled into their code.
 STRICT_WARNINGS = ["-Wpedantic", "-Wshadow", "-Wconversion"]

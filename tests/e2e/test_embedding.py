@@ -20,7 +20,7 @@ from e2e_common import (C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in
                         sanitize, source_dir)
 
 fixture = os.path.join(source_dir, "tests", "e2e", "two_scanners")
-FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r"]
+FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-D", "-r"]
 STRICT = ["-Wpedantic", "-Wshadow", "-Wconversion"]
 CC = ["cc"] + C99_FLAGS + STRICT + (SANITIZE_FLAGS if sanitize else [])
 CXX = ["g++", "-x", "c++", "-Wall", "-Wextra", "-Werror"] + STRICT + \

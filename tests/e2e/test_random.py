@@ -26,7 +26,8 @@ from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
 
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r", "-i", "-i -c", "-i -f",
-         "-i -cFe", "-Pqq", "-Pqq -F", "-R", "-R -cFe", "-l", "-l -cFe", "-l -r", "-R -l -f"]
+         "-i -cFe", "-Pqq", "-Pqq -F", "-R", "-R -cFe", "-l", "-l -cFe", "-l -r", "-R -l -f",
+         "-D", "-i -D", "-R -l -D"]
 CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 24
 INPUTS_PER_SET = 4

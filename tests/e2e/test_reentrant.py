@@ -14,7 +14,7 @@ import tempfile
 
 from e2e_common import C99_FLAGS, RUN_ENV, qarn, report, run_in_parallel
 
-FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r"]
+FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-D", "-r"]
 STRICT = C99_FLAGS + ["-Wpedantic", "-Wshadow", "-Wconversion"]
 # Kinds of symbol that nm gives writable data: bss, data, small data and common blocks.
 WRITABLE_KINDS = set("bBdDgGsSC")

@@ -16,7 +16,7 @@ import time
 from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, sanitize, source_dir
 
 CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
-FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-r"]
+FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-D", "-r"]
 failures = []
 
 LONG_TOKEN_SPEC = r'''%%

@@ -20,7 +20,7 @@ import tempfile
 from e2e_common import C99_FLAGS, RUN_ENV, SANITIZE_FLAGS, qarn, report, run_in_parallel, sanitize
 
 seed = int(os.environ.get("QARN_RANDOM_SEED", "20261231"))
-FORMS = ["-U " + f for f in ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe"]]
+FORMS = ["-U " + f for f in ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-D"]]
 CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 12
 INPUTS_PER_SET = 4

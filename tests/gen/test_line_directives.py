@@ -22,10 +22,12 @@ fixtures = os.path.join(source_dir, "tests", "e2e")
 env = dict(os.environ, QARNPATH=os.path.dirname(qarn), ASAN_OPTIONS="detect_leaks=0")
 failures = []
 
-FORMS = [[], ["-f"], ["-F"]]
+FORMS = [[], ["-f"], ["-F"], ["-D"]]
 # Specification in directives/golden (copies of three end-to-end fixtures, kept apart so that a
-# change to a fixture does not move its golden file), table form: one for each skeleton.
-GOLDEN = [("trailing", []), ("startconds", ["-f"]), ("shared_actions", ["-F"])]
+# change to a fixture does not move its golden file), table form: one for each skeleton, and
+# the direct code of -D.
+GOLDEN = [("trailing", []), ("startconds", ["-f"]), ("shared_actions", ["-F"]),
+          ("trailing", ["-D"])]
 DIRECTIVE = re.compile(rb'# line (\d+) "([^"]*)"')
 
 
@@ -67,7 +69,7 @@ def check_returns(text, own_name, what):
 def skeleton_sections(form):
     """The sections of the skeleton that form uses, as qarn copies them: split at the lines that
     begin with "%%", which are dropped."""
-    name = "fastskel.qrn" if {"-f", "-F"} & set(form) else "skel.qrn"
+    name = "fastskel.qrn" if {"-f", "-F", "-D"} & set(form) else "skel.qrn"
     sections, current = [], []
     for line in open(os.path.join(source_dir, "skeletons", name), "rb").read() \
             .splitlines(keepends=True):
@@ -152,8 +154,8 @@ with tempfile.TemporaryDirectory() as work:
                                                    message.decode(errors="replace")))
         expected = {b"unused_in_section_1", b"unused_after_block", b"unused_in_prolog",
                     b"unused_in_action", b"macro"}
-        if form != ["-F"]:
-            expected.add(b"table")  # the -F tables hold no char
+        if form not in (["-F"], ["-D"]):
+            expected.add(b"table")  # the -F tables hold no char, and -D has none
         if named != expected:
             failures.append("%s: warnings found for %s, expected %s" % (form, named, expected))
 

@@ -46,7 +46,7 @@ ONLY = option("--only", "")
 # sanitizers.
 RUN_TIMEOUT = 20
 
-OPTION_SETS = [[], ["-f"], ["-F"], ["-c"], ["-cem"], ["-r"], ["-i"], ["-T", "-v"]]
+OPTION_SETS = [[], ["-f"], ["-F"], ["-D"], ["-c"], ["-cem"], ["-r"], ["-i"], ["-T", "-v"]]
 # One more run per case, the combination turning with the case number: the rarer pairings, and
 # the specification read from standard input (STDIN) through a pipe that delivers it in pieces.
 STDIN = "<stdin>"
@@ -95,7 +95,8 @@ STATS_LINES = [
     r"  \d+ state/nextstate pairs created", r"  \d+/\d+ unique/duplicate transitions",
 ]
 STATS_TAIL = [
-    r"  \d+ table entries", r"  \d+/\d+ base/def entries created",
+    r"  \d+ table entries", r"  \d+ direct-coded moves \(case labels\)",
+    r"  \d+/\d+ base/def entries created",
     r"  \d+/\d+ \(peak \d+\) nxt/chk entries created",
     r"  \d+/\d+ \(peak \d+\) template nxt/chk entries created", r"  \d+ empty table entries",
     r"  \d+ protos created", r"  \d+ templates created, \d+ uses",

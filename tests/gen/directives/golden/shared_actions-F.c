@@ -135,6 +135,7 @@ static struct yy_trans_info *yy_state_ptr[3] =
 <skeleton section 2>
 
 <skeleton section 3>
+<skeleton section 4>
 case 1:
 YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */
 yy_c_buf_p = yy_b_buf_p + 2;
@@ -171,7 +172,7 @@ printf("(%s)", yytext);
 case 9:
 YY_DEFAULT_ACTION;
 	YY_BREAK
-<skeleton section 4>
+<skeleton section 5>
 
 int main(void)
 {

@@ -411,6 +411,7 @@ static char l[27] =
 <skeleton section 2>
 
 <skeleton section 3>
+<skeleton section 4>
 case 1:
 { BEGIN(STR); printf("<str:"); }
 	YY_BREAK
@@ -444,7 +445,7 @@ printf("\n");
 case 11:
 YY_DEFAULT_ACTION;
 	YY_BREAK
-<skeleton section 4>
+<skeleton section 5>
 
 int main(void)
 {

@@ -17,7 +17,7 @@ constexpr const char *USAGE_TEXT =
     "              equivalence classes, m meta-equivalence classes (the default is\n"
     "              -cem); f and F are -f and -F\n"
     "  -f          full transition table (fast, large)\n"
-    "  -F          full-speed tables (fastest, larger)\n"
+    "  -F          full-speed tables (fast, larger)\n"
     "  -D          direct-coded scanner: the automaton as C code (fastest; larger\n"
     "              code)\n"
     "  -i          case-insensitive scanner\n"

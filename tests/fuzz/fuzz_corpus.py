@@ -127,9 +127,11 @@ def is_code_free(text):
         end = pattern_end(line)
         if end is None or line[end:].strip() not in CODE_FREE_ACTIONS:
             return False
-        # Only a "|" that a newline ends shares the next rule's action; at the end of the input
-        # it is the action's text.
-        if number == len(lines) - 1 and line[end:].strip() == b"|" and not sections_follow:
+        # Only a "|" right after the blanks, with a newline after it, shares the next rule's
+        # action; after another character or at the end of the input it is the action's text.
+        if line[end:].strip() == b"|" and (
+                not line[end:].lstrip(b" \t").startswith(b"|") or
+                (number == len(lines) - 1 and not sections_follow)):
             return False
     return True
 

@@ -28,8 +28,10 @@ CASES = [
     # A line that starts with "\r" is code, and so is a comment that starts a line.
     (b"%%\n\r+\n", False),
     (b"%%\n/*\"\"\"*/\"\"\"\n", False),
-    # A "|" at the end of the input, with no newline, is the action's text.
+    # A "|" at the end of the input, with no newline, is the action's text, and so is one after
+    # a carriage return.
     (b"%%\nz\t|", False),
+    (b"%%\nx\t\r|\n", False),
     # A blank in a definition ends the pattern that uses it.
     (b"D x) (y\n%%\n{D}\t;\n", False),
 ]

@@ -16,7 +16,7 @@ namespace {
 constexpr const char *OPTION_SETS[][3] = {
     {"", "", ""},       {"-f", "", ""},   {"-F", "", ""},    {"-c", "", ""},
     {"-cem", "", ""},   {"-r", "", ""},   {"-i", "", ""},    {"-I", "", ""},
-    {"-cfe", "", ""},   {"-cFe", "", ""}, {"-s", "-L", ""},  {"-T", "", ""},
+    {"-cfe", "", ""},   {"-cFe", "", ""}, {"-s", "-L", ""},  {"-D", "-T", ""},
     {"-v", "-d", ""},   {"-8", "", ""},   {"-U", "", ""},    {"-r", "-i", "-cem"},
 };
 constexpr uint32_t OPTION_SET_COUNT = sizeof OPTION_SETS / sizeof OPTION_SETS[0];

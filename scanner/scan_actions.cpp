@@ -165,8 +165,33 @@ bool posix_item_takes_closing_bracket(const std::string &text) {
     return false;
 }
 
+// The length up to the first ']' that ends a class when "[:" is two plain characters: the
+// class that a text read as before POSIX classes holds, the rest being pattern again.
+size_t plain_class_length(const std::string &text) {
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == ']' && i > 1)
+            return i + 1;
+    }
+    return text.size();
+}
+
+// The class text that the scanner reads, given the longest one that its rule matched: when a
+// [:name:] item would take the closing ']', the items are plain characters and the class ends
+// at its first ']', as the reading of the text character by character ends it.
+size_t read_class_text_length(const std::string &longest) {
+    return posix_item_takes_closing_bracket(longest) ? plain_class_length(longest)
+                                                     : longest.size();
+}
+
 int32_t take_class_text() {
     std::string text(token_text, static_cast<size_t>(token_length));
+    size_t length = read_class_text_length(text);
+    if (length < text.size()) {
+        give_back(static_cast<int32_t>(length));
+        text.resize(length);
+    }
     int32_t known = lookup_class_text(text.c_str());
     if (known != 0) {
         token_value = known;
@@ -238,7 +263,7 @@ bool definition_reaches(const char *name, const char *target, std::vector<std::s
             // plain character, and what follows it is read as pattern.
             size_t length = class_text_length(p);
             if (length > 0)
-                p += length - 1;
+                p += read_class_text_length(std::string(p, length)) - 1;
         } else if (*p == '{' && (std::isalpha(static_cast<unsigned char>(p[1])) || p[1] == '_')) {
             const char *end = std::strchr(p, '}');
             if (end == nullptr)

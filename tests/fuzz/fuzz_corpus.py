@@ -33,11 +33,41 @@ DEFINITION = re.compile(rb"[A-Za-z_][A-Za-z0-9_-]*[ \t]+([^ \t].*)")
 CLASS_TEXT = re.compile(rb"\[([^\\\]\n]|\\.|\[:[^:\]\n]*:\])+\]")
 
 
+def posix_item_takes_closing_bracket(text):
+    """Whether a [:name:] item in the class text would take its closing ']'; the scanner then
+    reads "[:" as two characters, and the class ends at its first ']'."""
+    i, last = 1, len(text) - 1
+    while i < last:
+        if text[i:i + 1] == b"\\":
+            i += 2
+            continue
+        if text[i:i + 2] == b"[:":
+            j = min((k for k in (text.find(c, i + 2) for c in (b":", b"]", b"\n")) if k >= 0),
+                    default=-1)
+            if j >= 0 and j + 1 <= last and text[j:j + 2] == b":]":
+                if j + 1 == last:
+                    return True
+                i = j + 2
+                continue
+        i += 1
+    return False
+
+
 def class_text_end(line, i):
-    """Where the longest class text that starts at line[i] ends, as the scanner's longest match
-    finds it; None when none starts there."""
+    """Where the class text that starts at line[i] ends, as the scanner reads it: the longest
+    match of its rule, cut at the first ']' when its [:name:] items are characters; None when
+    none starts there."""
     for j in range(len(line), i + 2, -1):
         if CLASS_TEXT.fullmatch(line, i, j):
+            if posix_item_takes_closing_bracket(line[i:j]):
+                k = i + 1
+                while k < j:
+                    if line[k:k + 1] == b"\\":
+                        k += 2
+                    elif line[k:k + 1] == b"]" and k > i + 1:
+                        return k + 1
+                    else:
+                        k += 1
             return j
     return None
 

@@ -25,6 +25,10 @@ CASES = [
     (b"%%\n(})\tG\n", False),
     # "[]" starts no class, so the blank inside the brackets ends the pattern.
     (b"%%\n[]\"\"\t]\n", False),
+    # A [:name:] item that would take the closing ']' is text, so the class ends at its first
+    # ']' and the blank after it ends the pattern.
+    (b"%%\n[[::]\t[::]\n", False),
+    (b"%%\n[[:alpha:]\t;\n", True),
     # A line that starts with "\r" is code, and so is a comment that starts a line.
     (b"%%\n\r+\n", False),
     (b"%%\n/*\"\"\"*/\"\"\"\n", False),

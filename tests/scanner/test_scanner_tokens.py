@@ -122,6 +122,13 @@ CASES = [
      "Syntax error at line 7:  unrecognized rule\n"
      "Syntax error at line 8:  definition refers to itself\n1\t\n"
      "Syntax error at line 8:  unrecognized rule\n1\t([[:alpha:]\\{P\\}])\n2\tEnd Marker"),
+    # A [:name:] item that would take the closing ']' makes "[:" two characters, so the class
+    # ends at its first ']' and the rest is pattern: the same text reads the same the second
+    # time (it was taken whole as the known class), and a reference after that ']' counts.
+    ("a class text read with its [:name:] items as characters",
+     "D [[::]{D}[::]\n%%\n[[::]x[::]\n[[::]x[::]\n{D}\n",
+     "%%\n1\t[\\[::]x[::]\n2\t[1]x[2]\nSyntax error at line 5:  definition refers to itself\n"
+     "3\t\nSyntax error at line 5:  unrecognized rule\n3\tEnd Marker"),
 ]
 
 # (label, specification, exact standard error, exit status): the scanner ends the run itself.

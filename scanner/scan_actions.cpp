@@ -178,16 +178,17 @@ size_t plain_class_length(const std::string &text) {
 }
 
 // The class text that the scanner reads, given the longest one that its rule matched: when a
-// [:name:] item would take the closing ']', the items are plain characters and the class ends
-// at its first ']', as the reading of the text character by character ends it.
-size_t read_class_text_length(const std::string &longest) {
-    return posix_item_takes_closing_bracket(longest) ? plain_class_length(longest)
-                                                     : longest.size();
+// [:name:] item would take the closing ']' (items_are_text), the items are plain characters and
+// the class ends at its first ']', as the reading of the text character by character ends it.
+size_t read_class_text_length(const std::string &longest, bool items_are_text) {
+    return items_are_text ? plain_class_length(longest) : longest.size();
 }
 
 int32_t take_class_text() {
     std::string text(token_text, static_cast<size_t>(token_length));
-    size_t length = read_class_text_length(text);
+    // Cutting the text at that ']' leaves the item that takes it last, so the reading stays.
+    bool items_are_text = posix_item_takes_closing_bracket(text);
+    size_t length = read_class_text_length(text, items_are_text);
     if (length < text.size()) {
         give_back(static_cast<int32_t>(length));
         text.resize(length);
@@ -199,7 +200,7 @@ int32_t take_class_text() {
         return PREVCCL;
     }
     install_class_text(text.c_str(), num_classes + 1);
-    posix_items_are_text = posix_item_takes_closing_bracket(text);
+    posix_items_are_text = items_are_text;
     for (size_t i = text.size() - 1; i >= 1; --i)
         push_back_char(static_cast<unsigned char>(text[i]));
     begin_condition(CLASS_START);
@@ -262,8 +263,10 @@ bool definition_reaches(const char *name, const char *target, std::vector<std::s
             // References inside a class text are not expanded; a '[' that starts none is a
             // plain character, and what follows it is read as pattern.
             size_t length = class_text_length(p);
-            if (length > 0)
-                p += read_class_text_length(std::string(p, length)) - 1;
+            if (length > 0) {
+                std::string longest(p, length);
+                p += read_class_text_length(longest, posix_item_takes_closing_bracket(longest)) - 1;
+            }
         } else if (*p == '{' && (std::isalpha(static_cast<unsigned char>(p[1])) || p[1] == '_')) {
             const char *end = std::strchr(p, '}');
             if (end == nullptr)

@@ -28,7 +28,7 @@ void set_default_options() {
     opt_use_ecs = opt_use_meta_ecs = true;
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
     opt_no_default = opt_reject = opt_to_stdout = opt_no_warnings = false;
-    opt_yylineno = opt_user_yywrap = false;
+    opt_yylineno = opt_user_yywrap = opt_yymore = false;
     opt_eight_bit = opt_utf8 = false;
     opt_backing_up_report = false;
     graph_file_name = nullptr;

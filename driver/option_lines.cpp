@@ -4,8 +4,8 @@
 // and each option sets its flag as its command-line letter does. An unknown option is a syntax
 // error at its line. The words with a value (outfile="name", prefix="name", header-file="name")
 // stand for -o, -P and -H; a value given on the command line wins. Standard input that cannot be
-// read twice (a pipe) is first copied to an unnamed temporary file. Entry point:
-// read_option_lines.
+// read twice (a pipe) is first copied to an unnamed temporary file. The whole specification is
+// read once more to see whether it names yymore. Entry point: read_option_lines.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +22,7 @@ namespace {
 // What an option word sets. The no- form of a word that allows one sets the opposite.
 enum class option_effect { CASE_FOLD, FULL_TABLE, FULL_SPEED, REJECT, INTERACTIVE, NO_DEFAULT,
                            DEBUG, LINE_DIRECTIVES, YYLINENO, USER_YYWRAP, STACK, EIGHT_BIT,
-                           UTF8, REENTRANT, DIRECT };
+                           UTF8, REENTRANT, DIRECT, YYMORE };
 
 struct option_word {
     const char *name;
@@ -50,6 +50,7 @@ constexpr option_word OPTION_WORDS[] = {
     {"7bit", option_effect::EIGHT_BIT, false, false},
     {"utf8", option_effect::UTF8, true, true},
     {"reentrant", option_effect::REENTRANT, true, true},
+    {"yymore", option_effect::YYMORE, true, true},
 };
 
 void apply_option(option_effect effect, bool value) {
@@ -81,6 +82,7 @@ void apply_option(option_effect effect, bool value) {
         break;
     case option_effect::REENTRANT: opt_reentrant = value; break;
     case option_effect::DIRECT: set_direct_code(); break; // as -D
+    case option_effect::YYMORE: opt_yymore = value; break;
     }
 }
 
@@ -193,6 +195,28 @@ std::string read_section_1(int descriptor) {
     return text;
 }
 
+// Whether the specification from the descriptor's position on names yymore anywhere, as a C
+// name: only then does the scanner keep what yymore() needs on every token. Code that the
+// specification includes from other files is not seen; %option yymore states it for them.
+bool names_yymore(int descriptor) {
+    std::string text;
+    char block[8192];
+    ssize_t got;
+    while ((got = read(descriptor, block, sizeof block)) > 0)
+        text.append(block, static_cast<size_t>(got));
+    auto is_name_char = [](char c) {
+        return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    constexpr size_t NAME_LENGTH = 6;
+    for (size_t at = text.find("yymore"); at != std::string::npos; at = text.find("yymore", at + 1)) {
+        bool starts = at == 0 || !is_name_char(text[at - 1]);
+        bool ends = at + NAME_LENGTH == text.size() || !is_name_char(text[at + NAME_LENGTH]);
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void read_option_lines() {
@@ -206,6 +230,8 @@ void read_option_lines() {
         descriptor = copy;
         start = 0;
     }
+    opt_yymore = names_yymore(descriptor);
+    lseek(descriptor, start, SEEK_SET);
     std::string text = read_section_1(descriptor);
     lseek(descriptor, start, SEEK_SET);
 

@@ -102,6 +102,7 @@ void write_option_macros() {
         {opt_direct, "#define QARN_DIRECT\n"},
         {opt_eight_bit, "#define QARN_8BIT\n"},
         {opt_yylineno, "#define QARN_YYLINENO\n"},
+        {opt_yymore, "#define QARN_YYMORE\n"},
         {opt_user_yywrap, "#define YY_SKIP_YYWRAP\n"},
     };
     for (const prolog_flag &flag : flags)

@@ -6,7 +6,7 @@ bool opt_full_speed, opt_full_table, opt_use_ecs, opt_use_meta_ecs, opt_interact
 bool opt_case_fold, opt_debug, opt_trace, opt_stats, opt_no_default, opt_line_directives;
 bool opt_reject, opt_to_stdout, opt_eight_bit, opt_utf8, opt_no_warnings, opt_backing_up_report;
 bool opt_reentrant, opt_direct;
-bool opt_yylineno, opt_user_yywrap;
+bool opt_yylineno, opt_user_yywrap, opt_yymore;
 const char *graph_file_name;
 const char *opt_prefix;
 const char *opt_header_file;

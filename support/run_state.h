@@ -31,6 +31,7 @@ extern bool opt_reentrant;       // -R: all scanner state in a yyscan_t object
 extern const char *opt_prefix;   // -P: the scanner's names begin with it instead of "yy"; or null
 extern const char *opt_header_file; // -H: the header file to write, or null
 extern bool opt_yylineno;        // -l, %option yylineno: the scanner counts lines in yylineno
+extern bool opt_yymore;          // the specification names yymore, or %option yymore
 extern bool opt_user_yywrap;     // %option yywrap: the specification supplies yywrap()
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.

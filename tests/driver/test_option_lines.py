@@ -4,7 +4,8 @@ specification comes through a pipe; an unknown option is a syntax error at its l
 that contradicts the command line or another %option stops with the command line's message; a
 "%option" inside a code block is code; the words with a value (outfile, prefix, header-file) do
 what -o, -P and -H do, and lose to them when the command line has them too, while the other
-words come after the command line and can undo its options."""
+words come after the command line and can undo its options; the scanner keeps what yymore()
+needs only when the specification names yymore."""
 import os
 import subprocess
 import sys
@@ -69,6 +70,17 @@ REFUSED = [
      'Syntax error at line 1:  unrecognized %option: header-file=""\n'),
 ]
 
+# (specification, whether its scanner keeps what yymore() needs)
+YYMORE_CASES = [
+    (RULES, False),
+    ("%%\na\tyymore();\n%%\n", True),
+    ("%%\na\tECHO;\n%%\nstatic void more(void) { yymore(); }\n", True),
+    ("%{\n#define MORE yymore()\n%}\n" + RULES, True),
+    ("%option yymore\n" + RULES, True),
+    ("%option noyymore\n%%\na\tyymore();\n%%\n", False),
+    ("%%\na\t{ int yymore_count = 0, xyymore = yymore_count; (void) xyymore; }\n%%\n", False),
+]
+
 
 def run(work, spec, flags, stdin=None):
     """qarn on spec (a file name, or standard input when stdin is given); (status, stderr, text)."""
@@ -110,6 +122,21 @@ with tempfile.TemporaryDirectory() as work:
     status, err, text = run(work, write("code.l", "%{\n%option reject\n%}\n" + RULES), [])
     if status != 0 or err or b"#define QARN_REJECT_ENABLED" in text or b"%option reject\n" not in text:
         failures.append(f"%option in a code block was taken as an option: {status} {err}")
+
+    # Only a scanner whose specification names yymore as a C name keeps what yymore() needs;
+    # %option noyymore leaves it out even then, and a call is then an error of the compiler.
+    for spec, wanted in YYMORE_CASES:
+        for piped in (False, True):
+            status, err, text = (run(work, None, [], stdin=spec.encode()) if piped
+                                 else run(work, write("more.l", spec), []))
+            if status != 0 or (b"\n#define QARN_YYMORE\n" in text) != wanted:
+                failures.append(f"yymore {'piped ' if piped else ''}{spec!r}: {status} {err!r}, "
+                                f"expected the define {wanted}")
+    status, err, _ = run(work, write("off.l", "%option noyymore\n%%\na\tyymore();\n%%\n"), [])
+    r = subprocess.run(["cc", "-c", "-o", os.devnull, "lexyy.c"], cwd=work, capture_output=True,
+                       text=True)
+    if status != 0 or r.returncode == 0 or "qarn_yymore_needs_option_yymore" not in r.stderr:
+        failures.append(f"yymore() without support compiled or said nothing: {r.stderr[:300]!r}")
 
     for spec, flags, want_status, want_err in REFUSED:
         status, err, _ = run(work, write("refused.l", spec), flags)

@@ -22,6 +22,7 @@ table_input finished_tables() {
     tables.end_of_buffer_state = end_of_buffer_state;
     tables.rules = rule_count;
     tables.rule_can_match_newline = rule_can_match_newline;
+    tables.anchored_rules = anchored_rule_seen;
     tables.start_conditions = sc_count;
     tables.start_condition_names = sc_name;
     tables.base = base;

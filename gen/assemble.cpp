@@ -144,6 +144,10 @@ void write_prolog() {
 }
 
 void assemble_scanner(const table_input &tables) {
+    // Without a '^' rule every token of a condition starts in the same state, so the scanner
+    // need not look at the character before it.
+    if (!tables.anchored_rules)
+        output_text("#define QARN_NO_ANCHORED_RULES\n");
     if (opt_full_speed) {
         int32_t entries = tables.highest_used_cell + num_equiv_classes + 1;
         output_format("#define YY_TRANS_OFFSET_TYPE %s\n",

@@ -70,6 +70,7 @@ struct table_input {
     int32_t end_of_buffer_state;           // under -f
     int32_t rules;                         // the rules, the default one included
     const int32_t *rule_can_match_newline; // with -l: per rule, 1 when its text may hold one
+    bool anchored_rules;                   // some rule begins with '^'
     // Start condition k (1..start_conditions) has the start states 2k - 1 and 2k, and its
     // declared name in start_condition_names[k].
     int32_t start_conditions;

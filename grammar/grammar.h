@@ -58,6 +58,9 @@ int32_t utf8_any_char_machine();
 // where its pattern began (rule_start_line, set by the parser), the last line for the default rule.
 extern int32_t rule_count;
 extern int32_t *rule_line;
+// Set once a rule begins with '^': only then does a token's start state depend on whether it
+// starts a line.
+extern bool anchored_rule_seen;
 extern int32_t rule_start_line;
 void complete_rule(int32_t machine, int32_t head_length, int32_t trail_length);
 // With -l: rule_can_match_newline[r] is 1 when a match of rule r may hold a newline (r from 1 to

@@ -37,6 +37,7 @@ bool is_free_epsilon(int32_t state) {
 
 void reset_grammar() {
     rule_count = 0;
+    anchored_rule_seen = false;
     nfa_state_count = nfa_epsilon_count = nfa_double_epsilon_count = 0;
     reset_utf8_classes();
 }

@@ -88,6 +88,7 @@ void finish_rule(int32_t re, int32_t eol, bool anchored, bool has_prefix) {
     int32_t machine = nfa_concat(re, eol);
     complete_rule(machine, head_length, trail_length);
     int32_t *starts = anchored ? sc_bol_start : sc_start;
+    anchored_rule_seen = anchored_rule_seen || anchored;
     if (has_prefix) {
         for (int32_t i = 1; i <= active_sc_count; ++i)
             starts[active_sc_list[i]] = nfa_fork(starts[active_sc_list[i]], machine);

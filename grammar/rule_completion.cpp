@@ -14,6 +14,7 @@
 #include "support/support.h"
 
 int32_t rule_count;
+bool anchored_rule_seen;
 int32_t *rule_line;
 int32_t rule_start_line;
 int32_t *rule_can_match_newline;

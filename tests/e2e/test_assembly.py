@@ -3,7 +3,8 @@ words: the prolog macros for each option, the order of skeleton sections, sectio
 section-2 prolog, action cases and section 3, the marker rules (a "%%" line ends a section
 whatever follows it, a "%" line is copied, text after the last section used never appears, a long
 line is copied whole even where a piece of it begins with "%%", and a line of an action that
-begins with "%%" is action text), and line directives.
+begins with "%%" is action text), line directives, and the define that says no rule begins
+with '^'.
 
 Arguments: path to qarn, source directory, sanitize (unused)."""
 import os
@@ -117,5 +118,16 @@ check("-D writes no tables", " n[" not in text and " l[" not in text and " e[" n
 text = generate([], 4)
 in_order("line directives", text, ['S1\n% one percent sign is copied\n' + LONG_LINE +
                                    '# line 1 "spec.l"\n', 'S4\n# line 10 "spec.l"\n\nint section_three;'])
+
+# Only a specification without '^' rules tells the skeleton that the character before a token
+# does not matter; one '^' rule in any condition, or after a prefix, keeps the test.
+for rules, anchored in [("a\tECHO;\n", False), ("a\tECHO;\n^b\tECHO;\n", True),
+                        ("%s C\n%%\n<C>^b\tECHO;\n", True)]:
+    spec = rules if rules.startswith("%s") else "%%\n" + rules
+    for flags in ([], ["-f"], ["-F"], ["-D"]):
+        r = subprocess.run([qarn, "-t"] + flags, input=spec, capture_output=True, text=True)
+        said = "#define QARN_NO_ANCHORED_RULES\n" in r.stdout
+        check(f"anchored {rules!r} {flags}", r.returncode == 0 and said != anchored,
+              f"status {r.returncode}, define written: {said}")
 
 sys.exit(report(f"{len(failures)} failures", failures))

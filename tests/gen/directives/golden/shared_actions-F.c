@@ -1,6 +1,7 @@
 #define YY_DEFAULT_ACTION ECHO;
 <skeleton section 0>
 #define INITIAL 0
+#define QARN_NO_ANCHORED_RULES
 #define YY_TRANS_OFFSET_TYPE short
 <skeleton section 1>
 static struct yy_trans_info yy_transition[673] =

@@ -228,14 +228,16 @@ const char *default_skeleton() {
     return opt_full_speed || opt_full_table || opt_direct ? "fastskel.qrn" : "skel.qrn";
 }
 
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 bool is_identifier(const char *text) {
     if (*text == '\0' || (*text >= '0' && *text <= '9'))
         return false;
-    for (const char *p = text; *p != '\0'; ++p) {
-        bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z');
-        if (!letter && !(*p >= '0' && *p <= '9') && *p != '_')
+    for (const char *p = text; *p != '\0'; ++p)
+        if (!is_name_char(*p))
             return false;
-    }
     return true;
 }
 

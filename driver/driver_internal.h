@@ -26,6 +26,7 @@ extern const char *option_output_file_name;
 
 // Whether text can begin a C name, as a prefix (-P, %option prefix) must, since it stands in the
 // names of the generated C.
+bool is_name_char(char c); // a letter, a digit or '_'
 bool is_identifier(const char *text);
 
 // -D and %option direct: the direct-coded form, whose DFA is built over equivalence classes

@@ -1,11 +1,11 @@
 // %option lines: the options that a specification states in its first section. They are read
-// before anything is written, since most of them decide the prolog and the skeleton: the first
-// section is read once ahead of the specification scanner, which then passes over the same lines,
-// and each option sets its flag as its command-line letter does. An unknown option is a syntax
-// error at its line. The words with a value (outfile="name", prefix="name", header-file="name")
-// stand for -o, -P and -H; a value given on the command line wins. Standard input that cannot be
-// read twice (a pipe) is first copied to an unnamed temporary file. The whole specification is
-// read once more to see whether it names yymore. Entry point: read_option_lines.
+// before anything is written, since most of them decide the prolog and the skeleton: the
+// specification is read once ahead of the specification scanner, which then passes over the
+// same lines, and each option sets its flag as its command-line letter does. An unknown option
+// is a syntax error at its line. The words with a value (outfile="name", prefix="name",
+// header-file="name") stand for -o, -P and -H; a value given on the command line wins. Standard
+// input that cannot be read twice (a pipe) is first copied to an unnamed temporary file. The
+// read ahead also tells whether the specification names yymore. Entry point: read_option_lines.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -181,32 +181,20 @@ int copy_to_unnamed_file(int descriptor) {
     fatal_error("can't keep a copy of the specification from standard input");
 }
 
-// Section 1 from the descriptor's position, up to and with the line that starts with "%%".
-std::string read_section_1(int descriptor) {
-    std::string text;
-    char block[4096];
-    ssize_t got;
-    while ((got = read(descriptor, block, sizeof block)) > 0) {
-        size_t searched_from = text.size() > 0 ? text.size() - 1 : 0;
-        text.append(block, static_cast<size_t>(got));
-        if (starts_with(text, "%%") || text.find("\n%%", searched_from) != std::string::npos)
-            break;
-    }
-    return text;
-}
-
-// Whether the specification from the descriptor's position on names yymore anywhere, as a C
-// name: only then does the scanner keep what yymore() needs on every token. Code that the
-// specification includes from other files is not seen; %option yymore states it for them.
-bool names_yymore(int descriptor) {
+// The specification from the descriptor's position to its end.
+std::string read_specification(int descriptor) {
     std::string text;
     char block[8192];
     ssize_t got;
     while ((got = read(descriptor, block, sizeof block)) > 0)
         text.append(block, static_cast<size_t>(got));
-    auto is_name_char = [](char c) {
-        return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    };
+    return text;
+}
+
+// Whether the specification names yymore anywhere, as a C name: only then does the scanner keep
+// what yymore() needs on every token. Code that the specification includes from other files is
+// not seen; %option yymore states it for them.
+bool names_yymore(const std::string &text) {
     constexpr size_t NAME_LENGTH = 6;
     for (size_t at = text.find("yymore"); at != std::string::npos; at = text.find("yymore", at + 1)) {
         bool starts = at == 0 || !is_name_char(text[at - 1]);
@@ -230,10 +218,9 @@ void read_option_lines() {
         descriptor = copy;
         start = 0;
     }
-    opt_yymore = names_yymore(descriptor);
+    std::string text = read_specification(descriptor);
     lseek(descriptor, start, SEEK_SET);
-    std::string text = read_section_1(descriptor);
-    lseek(descriptor, start, SEEK_SET);
+    opt_yymore = names_yymore(text);
 
     // Lines in a %{ ... %} block or a comment are code, where "%option" means nothing.
     bool in_code_block = false, in_comment = false;

@@ -10,10 +10,11 @@ Not part of the test suite; see README.md.
 With --against, the scanners of a second qarn (an older build, with the skeletons beside it) run
 in the same rounds, each printed next to the first qarn's form of the same name. With --cpu, a
 program's time is the processor time it used (user and system) instead of the time it took, which
-a loaded machine disturbs less.
+a loaded machine disturbs less. With --pin, every program runs on the one processor named, which
+keeps a virtual machine's moves between processors out of the times.
 
 Usage: python3 bench/throughput.py path/to/qarn [--against other/qarn] [--megabytes 32]
-           [--rounds 5] [--forms "default cfe F ..."] [--cpu]"""
+           [--rounds 5] [--forms "default cfe F ..."] [--cpu] [--pin 3]"""
 import argparse
 import os
 import resource
@@ -35,7 +36,11 @@ parser.add_argument("--rounds", type=int, default=5)
 parser.add_argument("--forms", help='table forms, e.g. "default cfe F" (default: every form)')
 parser.add_argument("--cpu", action="store_true",
                     help="time each program by its user and system processor time")
+parser.add_argument("--pin", type=int, metavar="CPU",
+                    help="run every program on this one processor")
 args = parser.parse_args()
+if args.pin is not None:
+    os.sched_setaffinity(0, {args.pin})  # the programs started from here inherit it
 FORMS = ["", "-c", "-ce", "-cm", "-cem", "-f", "-cfe", "-F", "-cFe", "-D", "-I"]
 if args.forms:
     FORMS = ["" if f == "default" else f"-{f.lstrip('-')}" for f in args.forms.split()]
@@ -135,7 +140,8 @@ with tempfile.TemporaryDirectory() as work:
     reference = median.get("re2c")
     print(f"input: {size_mb:.1f} MB of C-like text; scanners compiled with cc -O2; "
           f"median of {rounds} rounds, the programs taking turns; "
-          f"{'processor' if args.cpu else 'wall'} time")
+          f"{'processor' if args.cpu else 'wall'} time"
+          f"{f'; on processor {args.pin}' if args.pin is not None else ''}")
     if args.against:
         print(f"other: {os.path.abspath(args.against)}")
     print(f"{'program':<16} {'seconds':>8} {'MB/s':>8} {'re2c ratio':>10} {'read ratio':>10}"

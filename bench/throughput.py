@@ -62,6 +62,87 @@ int main(void)
 """
 
 
+# The -F scanner's table loop alone, over the copy of the table that the scanner makes, with
+# the longest match and the start-of-line state, and none of the interface: no yytext, no held
+# character, no buffer refills, no action switch. It shows how near re2c a table-driven loop
+# gets on this machine at best. It includes the generated scanner to reach the copy, so it
+# follows the full-speed skeleton's internals (yy_initialize, yy_full, YY_FULL_STRIDE,
+# YY_FULL_RULES); when those change, this row reports that it no longer compiles.
+BARE_LOOP = r"""#define main scanner_main
+#include "lexyy.c"
+#undef main
+#include <stdlib.h>
+
+int main(void)
+{
+    size_t size = 0, room = 1 << 20, n;
+    char *text = malloc(room + 1);
+    long count = 0;
+    while (text != NULL && (n = fread(text + size, 1, room - size, stdin)) > 0) {
+        size += n;
+        if (size == room)
+            text = realloc(text, (room *= 2) + 1);
+    }
+    if (text == NULL)
+        return 1;
+    text[size] = 0;
+    yy_initialize();
+    if (yy_full == NULL)
+        return 2;
+    {
+        const unsigned int *table = yy_full;
+        const char *cp = text;
+        while (*cp != 0) {
+            const char *start = cp, *last_match = cp;
+            unsigned int last_place = 0, move, c = (unsigned char) *cp;
+            int bol = cp == text || cp[-1] == '\n';
+            const unsigned int *row = table + (1 + bol) * YY_FULL_STRIDE;
+            for (;;) {
+                move = row[c];
+                if (move == 0)
+                    break;
+                c = (unsigned char) *++cp;
+                row = table + move;
+                if (move % 2 != 0) {
+                    last_place = move;
+                    last_match = cp;
+                    YY_KEEP_BRANCH;
+                }
+            }
+            if (last_place == 0)
+                last_match = start + 1;
+            else
+                count += table[YY_FULL_RULES + last_place / YY_FULL_STRIDE] != WHITESPACE_RULE;
+            cp = last_match;
+        }
+    }
+    printf("%ld tokens\n", count);
+    return 0;
+}
+"""
+
+
+def build_bare_loop(work, qarn):
+    """The bare table loop over the -F scanner of the C-like rules, or why it could not be built."""
+    folder = os.path.join(work, "bare")
+    os.mkdir(folder)
+    env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
+    r = subprocess.run([qarn, "-F", "../spec.l"], cwd=folder, env=env, capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        return None, f"qarn failed: {r.stderr.strip()}"
+    with open(os.path.join(folder, "bare.c"), "w") as f:
+        f.write(BARE_LOOP)
+    # Rules are numbered from 1 in the order of the rules section; whitespace is not counted.
+    rules = rule_sets.c_like_spec().split("%%\n")[1].splitlines()
+    whitespace = 1 + rules.index("[ \\t\\n]+\t;")
+    r = subprocess.run(["cc", "-O2", f"-DWHITESPACE_RULE={whitespace}", "-o", "bare", "bare.c"],
+                       cwd=folder, capture_output=True, text=True)
+    if r.returncode != 0:
+        return None, f"cc failed: {r.stderr.strip().splitlines()[0]}"
+    return os.path.join(folder, "bare"), None
+
+
 def cpu_seconds():
     """The user and system time used so far by the children that have ended."""
     usage = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -120,6 +201,7 @@ with tempfile.TemporaryDirectory() as work:
 
     programs = [("read loop", os.path.join(work, "readloop"), None)]
     programs.append(("re2c",) + build_re2c(work))
+    programs.append(("bare -F loop",) + build_bare_loop(work, os.path.abspath(args.qarn)))
     qarns = [("", os.path.abspath(args.qarn))]
     if args.against:
         qarns.append(("other ", os.path.abspath(args.against)))

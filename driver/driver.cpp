@@ -188,7 +188,8 @@ void open_skeleton(bool skeleton_given) {
 // The action file is made by mkstemp, so that its name is unique and no other process can have
 // made it first; TMPDIR is used when set, then the platform's temporary directory, then ".".
 // Its name is removed at once and the open stream is written and read back, so that no run,
-// not even one killed by a signal that cannot be caught, leaves the file behind.
+// not even one killed by a signal that cannot be caught, leaves the file behind, unless that
+// signal falls in the instant between making the file and removing its name.
 void open_action_file() {
     const char *directories[] = {std::getenv("TMPDIR"), P_tmpdir, "."};
     for (const char *directory : directories) {

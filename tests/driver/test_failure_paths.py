@@ -152,7 +152,19 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
         deadline = time.time() + 20
         def started():
             return any(f.startswith(".qarn") for f in os.listdir(work))
-        while not started() and time.time() < deadline:
+        def waiting_on_pipe():
+            # Both files in TMPDIR (the action file and the copy of the pipe) are open and have
+            # lost their names: qarn is then reading its input. Before that, a SIGKILL could
+            # land between a file's mkstemp and its unlink.
+            links = []
+            for fd in os.listdir(f"/proc/{p.pid}/fd"):
+                try:
+                    links.append(os.readlink(f"/proc/{p.pid}/fd/{fd}"))
+                except OSError:
+                    pass
+            in_tmp = [link for link in links if link.startswith(os.path.realpath(tmp) + "/")]
+            return len(in_tmp) >= 2 and all(link.endswith(" (deleted)") for link in in_tmp)
+        while not (started() and waiting_on_pipe()) and time.time() < deadline:
             time.sleep(0.01)
         was_started = started()
         p.send_signal(number)

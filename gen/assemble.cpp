@@ -3,7 +3,7 @@
 // section-2 prolog and the action cases), up to section 3, which the specification scanner copies
 // after it. Reads the option flags and run streams (support/), the class count (classes/) and the
 // packed store's size (table_input). Owns no store.
-// Entry points: write_prolog, assemble_scanner, copy_skeleton_section, copy_action_section.
+// Entry points: write_prolog, assemble_scanner, copy_action_section.
 #include <cstdio>
 
 #include "classes/classes.h"
@@ -32,19 +32,21 @@ int32_t read_piece(FILE *stream, char *piece) {
     return length;
 }
 
-// Where a copy of one section ends. at_marker: at the next marker line ("%%" at the start of a
-// line), which is read to its end and dropped. at_prolog_end: the same, or before the first line
-// that does not begin with a blank, a tab, a newline or a carriage return, which is left unread:
+// Where a copy of one portion of the action file ends. at_prolog_end: at the marker line that
+// ends the prolog ("%%" at the start of a line), which is read to its end and dropped, or before
+// the first line that does not begin with a blank, a tab, a newline or a carriage return, which
+// is left unread:
 // the section-2 prolog consists of such lines only, and when the specification has no rules the
 // action file holds no marker and the default rule's case follows the prolog directly.
 // at_file_end: the whole rest of the file, "%%" lines included, since an action may hold one (in
 // a comment).
-enum class copy_end { at_marker, at_prolog_end, at_file_end };
+enum class copy_end { at_prolog_end, at_file_end };
 
-// Copies stream to the generated file up to the end that until names. Only a piece that starts
+// Copies the action file to the generated file up to the end that until names. Only a piece that starts
 // a line can end the copy: a long line cut into pieces must not end a section in its middle
 // just because a later piece begins with "%%".
-void copy_section(FILE *stream, copy_end until) {
+void copy_section(copy_end until) {
+    FILE *stream = action_file;
     char piece[PIECE_SIZE];
     bool at_line_start = true;
     size_t next_return = 0;
@@ -55,7 +57,7 @@ void copy_section(FILE *stream, copy_end until) {
             return;
         // In the action cases, the end of each action's text sends the compiler back to the
         // generated file's lines.
-        if (stream == action_file && until == copy_end::at_file_end && at_line_start &&
+        if (until == copy_end::at_file_end && at_line_start &&
             next_return < action_return_points.size() &&
             action_return_points[next_return] == piece_start) {
             write_return_directive();
@@ -113,14 +115,10 @@ void write_option_macros() {
 
 } // namespace
 
-void copy_skeleton_section() {
-    copy_section(skeleton_file, copy_end::at_marker);
-}
-
 // The first call copies the section-2 prolog, the second the action cases to the end of the file.
 void copy_action_section() {
     if (action_prolog_copied) {
-        copy_section(action_file, copy_end::at_file_end);
+        copy_section(copy_end::at_file_end);
         return;
     }
     // The prolog's directive does not begin with a blank, so it is copied before the prolog's
@@ -132,14 +130,15 @@ void copy_action_section() {
             break;
         output_bytes(piece, static_cast<size_t>(length));
     }
-    copy_section(action_file, copy_end::at_prolog_end);
+    copy_section(copy_end::at_prolog_end);
     write_return_directive();
     action_prolog_copied = true;
 }
 
 void write_prolog() {
+    load_skeleton();
     write_option_macros();
-    copy_skeleton_section();
+    copy_skeleton_section(skeleton_section::interface);
     write_line_directive(scanner_output);
 }
 
@@ -153,30 +152,25 @@ void assemble_scanner(const table_input &tables) {
         output_format("#define YY_TRANS_OFFSET_TYPE %s\n",
                       entries > SHORT_TABLE_LIMIT ? "long" : "short");
     }
-    // fastskel.qrn has a section more than skel.qrn for the tables, and one for the direct code.
-    bool fast_skeleton = opt_full_speed || opt_full_table || opt_direct;
-    if (fast_skeleton)
-        copy_skeleton_section();
+    copy_skeleton_section(skeleton_section::tables);
     if (opt_full_speed)
         write_full_speed_tables(tables);
     else if (!opt_direct)
         write_compressed_tables(tables);
     if (opt_yylineno)
         write_newline_rule_table(tables);
-    copy_skeleton_section();
+    copy_skeleton_section(skeleton_section::routines);
 
     // The action file has no name any more (see open_action_file): it is read back from its start.
     if (std::fflush(action_file) != 0 || std::fseek(action_file, 0, SEEK_SET) != 0)
         fatal_error_str("can't open temporary action file %s", "qarnXXXXXX");
     copy_action_section(); // the section-2 prolog, up to its end marker
-    copy_skeleton_section();
-    if (fast_skeleton) {
-        if (opt_direct)
-            write_direct_code(tables);
-        copy_skeleton_section();
-    }
+    copy_skeleton_section(skeleton_section::matcher);
+    if (opt_direct)
+        write_direct_code(tables);
+    copy_skeleton_section(skeleton_section::dispatch);
     copy_action_section(); // the action cases, to the end of the file
-    copy_skeleton_section();
+    copy_skeleton_section(skeleton_section::closing);
 
     write_line_directive(scanner_output);
 }

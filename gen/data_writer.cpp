@@ -70,6 +70,7 @@ void reset_gen() {
     template_uses = 0;
     direct_moves = 0;
     reset_return_points();
+    reset_skeleton();
 }
 
 void output_bytes(const char *text, size_t length) {

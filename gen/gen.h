@@ -53,7 +53,8 @@ void write_full_table_end();
 extern int32_t template_uses, empty_table_entries;
 extern int64_t direct_moves;
 
-// The data writer's line state and the report's template count back to their starting values.
+// The data writer's line state and the report's template count back to their starting values;
+// the loaded skeleton is forgotten.
 void reset_gen();
 
 // In base or def of the packed store: no row, or no default; the writers put the jam state's

@@ -59,7 +59,21 @@ void write_direct_code(const table_input &tables);
 void write_full_speed_tables(const table_input &tables);
 // With -l: which rules can match a newline.
 void write_newline_rule_table(const table_input &tables);
-void copy_skeleton_section();
+// The skeleton's sections, each named by the "%%" line that begins it (skeleton.cpp), in the
+// order the assembly copies them: the generated text between two of them is written by gen/.
+enum class skeleton_section : int32_t {
+    interface, // before the specification's definitions
+    tables,    // before the tables
+    routines,  // before the section-2 prolog
+    matcher,   // before the direct code of -D
+    dispatch,  // before the rules' action cases
+    closing,   // before the specification's user code
+};
+// Reads the whole skeleton and checks its sections; ends the run if one is missing, unknown or
+// given twice.
+void load_skeleton();
+void reset_skeleton();
+void copy_skeleton_section(skeleton_section section);
 void copy_action_section();
 
 // The external interface (interface.cpp): under -P the renaming of the yy names and under -P or

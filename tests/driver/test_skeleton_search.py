@@ -29,7 +29,8 @@ def run(program, args, cwd, env_extra):
 with tempfile.TemporaryDirectory() as root:
     # Each skeleton starts with a comment naming its place, which -t copies to standard output.
     for place in ("cwd", "qarnpath", "init", "inst/share/qarn"):
-        write(os.path.join(root, place, "skel.qrn"), f"/* from {place} */\n%%\n")
+        write(os.path.join(root, place, "skel.qrn"), f"%% interface\n/* from {place} */\n" +
+              "%% tables\n%% routines\n%% matcher\n%% dispatch\n%% closing\n")
     os.makedirs(os.path.join(root, "empty"))
     os.makedirs(os.path.join(root, "inst", "bin"))
     installed = os.path.join(root, "inst", "bin", "qarn")

@@ -1,10 +1,11 @@
-"""The layout of the generated file, seen through skeletons whose sections are marked by plain
-words: the prolog macros for each option, the order of skeleton sections, section-1 code, tables,
-section-2 prolog, action cases and section 3, the marker rules (a "%%" line ends a section
-whatever follows it, a "%" line is copied, text after the last section used never appears, a long
-line is copied whole even where a piece of it begins with "%%", and a line of an action that
-begins with "%%" is action text), line directives, and the define that says no rule begins
-with '^'.
+"""The layout of the generated file, seen through skeletons whose sections hold plain words: the
+prolog macros for each option, the order of skeleton sections, section-1 code, tables,
+section-2 prolog, action cases and section 3, the marker rules (a "%% name" line begins the
+section of that name whatever follows the name, the sections may stand in any order, a "%" line
+is copied, text before the first marker never appears, a long line is copied whole even where a
+piece of it begins with "%%", and a line of an action that begins with "%%" is action text), the
+errors of a skeleton whose sections are not those qarn needs, line directives, and the define
+that says no rule begins with '^'.
 
 Arguments: path to qarn, source directory, sanitize (unused)."""
 import os
@@ -32,26 +33,41 @@ int section_three;
 LONG_LINE = "/*" + "x" * 509 + "%% not a marker */\n"  # its second 511-byte piece begins with "%%"
 
 
-def skeleton(sections):
-    text = "S1\n% one percent sign is copied\n" + LONG_LINE
-    for k in range(2, sections + 1):
-        text += f"%% marker {k - 1}, the rest of this line is dropped\nS{k}\n"
-    return text + "%% one marker too many\nNEVER\n"
+SECTIONS = ["interface", "tables", "routines", "matcher", "dispatch", "closing"]
 
 
-def generate(flags, sections):
+def skeleton(order=SECTIONS):
+    """A skeleton whose section "name" holds the line "S_name"; the first also a "%" line and
+    the long line."""
+    text = "NEVER: a note before the first marker\n"
+    for name in order:
+        text += f"%% {name}; the rest of this line is dropped\nS_{name}\n"
+        if name == "interface":
+            text += "% one percent sign is copied\n" + LONG_LINE
+    return text
+
+
+def run_with(flags, skeleton_text):
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "spec.l"), "w") as f:
             f.write(SPEC)
         with open(os.path.join(work, "test.skel"), "w") as f:
-            f.write(skeleton(sections))
+            f.write(skeleton_text)
         r = subprocess.run([qarn, "-Stest.skel"] + flags + ["spec.l"], cwd=work,
                            capture_output=True, text=True)
-        if r.returncode != 0:
-            failures.append(f"{flags}: qarn exited {r.returncode}: {r.stderr}")
-            return ""
-        with open(os.path.join(work, "lexyy.c")) as f:
-            return f.read()
+        text = ""
+        if os.path.exists(os.path.join(work, "lexyy.c")):
+            with open(os.path.join(work, "lexyy.c")) as f:
+                text = f.read()
+        return r, text
+
+
+def generate(flags, order=SECTIONS):
+    r, text = run_with(flags, skeleton(order))
+    if r.returncode != 0:
+        failures.append(f"{flags}: qarn exited {r.returncode}: {r.stderr}")
+        return ""
+    return text
 
 
 def check(label, condition, detail=""):
@@ -73,51 +89,74 @@ ECHO_LINE = "#define YY_DEFAULT_ACTION ECHO;\n"
 JAM_LINE = '#define YY_DEFAULT_ACTION YY_FATAL_ERROR( "qarn scanner jammed" );\n'
 
 # The prolog for each option set: the default action, then the option defines in fixed order.
+FIRST = "S_interface\n"
 prologs = [
-    ([], 4, ECHO_LINE + "#define QARN_USE_ECS\n#define QARN_USE_MECS\nS1\n"),
-    (["-s", "-c"], 4, JAM_LINE + "S1\n"),
-    (["-d", "-I", "-r"], 4, ECHO_LINE + "#define QARN_DEBUG\n#define QARN_USE_ECS\n"
-     "#define QARN_USE_MECS\n#define QARN_INTERACTIVE_SCANNER\n#define QARN_REJECT_ENABLED\nS1\n"),
-    (["-f"], 6, ECHO_LINE + "#define QARN_FULL_TABLE\nS1\n"),
-    (["-F"], 6, ECHO_LINE + "S1\n"),
-    (["-cFe"], 6, ECHO_LINE + "#define QARN_USE_ECS\nS1\n"),
-    (["-D"], 6, ECHO_LINE + "#define QARN_DIRECT\nS1\n"),
+    ([], ECHO_LINE + "#define QARN_USE_ECS\n#define QARN_USE_MECS\n" + FIRST),
+    (["-s", "-c"], JAM_LINE + FIRST),
+    (["-d", "-I", "-r"], ECHO_LINE + "#define QARN_DEBUG\n#define QARN_USE_ECS\n"
+     "#define QARN_USE_MECS\n#define QARN_INTERACTIVE_SCANNER\n#define QARN_REJECT_ENABLED\n" + FIRST),
+    (["-f"], ECHO_LINE + "#define QARN_FULL_TABLE\n" + FIRST),
+    (["-F"], ECHO_LINE + FIRST),
+    (["-cFe"], ECHO_LINE + "#define QARN_USE_ECS\n" + FIRST),
+    (["-D"], ECHO_LINE + "#define QARN_DIRECT\n" + FIRST),
 ]
-for flags, sections, head in prologs:
-    text = generate(["-L"] + flags, sections)
+for flags, head in prologs:
+    text = generate(["-L"] + flags)
     check(f"prolog {flags}", text.startswith(head), repr(text[:300]))
 
-# The whole order, compressed tables: four sections.
-text = generate(["-L"], 4)
+# The whole order, compressed tables: the tables between S_tables and S_routines, the direct
+# code of -D (nothing for the others) between S_matcher and S_dispatch.
+text = generate(["-L"])
 in_order("compressed order", text, [
-    "S1\n% one percent sign is copied\n" + LONG_LINE, "#define INITIAL 0", "int section_one;",
-    "static short int b[", "S2\n", "\tint prolog_line;\n", "S3\n", "case 1:\n", "return 1;",
+    FIRST + "% one percent sign is copied\n" + LONG_LINE, "#define INITIAL 0", "int section_one;",
+    "S_tables\n", "static short int b[", "S_routines\n", "\tint prolog_line;\n",
+    "S_matcher\nS_dispatch\n", "case 1:\n", "return 1;",
     "\tYY_BREAK\n", "case 2:\n", "{ /*\n%% a comment line of an action\n*/ }",
-    "case 3:\nYY_DEFAULT_ACTION;\n\tYY_BREAK\n", "S4\n", "int section_three;\n"])
+    "case 3:\nYY_DEFAULT_ACTION;\n\tYY_BREAK\n", "S_closing\n", "int section_three;\n"])
 check("marker lines dropped", "rest of this line" not in text and "end of prolog" not in text)
-check("nothing after the last section", "NEVER" not in text and "S5" not in text)
+check("nothing before the first marker", "NEVER" not in text)
 check("-L writes no line directive", "# line" not in text)
+# The sections are taken by name, wherever they stand in the file.
+check("sections in another order", generate(["-L"], SECTIONS[::-1]) == text)
 
-# Full tables: six sections, the tables between S2 and S3, the direct code of -D (nothing for
-# the others) between S4 and S5; -F declares its offset type first.
-text = generate(["-L", "-F"], 6)
-in_order("-F order", text, ["S1\n", "#define YY_TRANS_OFFSET_TYPE short\n", "S2\n",
-                            "yy_transition[", "yy_state_ptr[", "S3\n", "prolog_line", "S4\nS5\n",
-                            "case 1:", "S6\n", "int section_three;"])
-text = generate(["-L", "-f"], 6)
-in_order("-f order", text, ["S1\n", "int section_one;", "static short int n[][", "S2\n",
-                            "static char l[", "S3\n", "prolog_line", "S4\nS5\n", "case 1:",
-                            "S6\n", "int section_three;"])
-text = generate(["-L", "-D"], 6)
-in_order("-D order", text, ["S1\n", "int section_one;", "S2\nS3\n", "prolog_line", "S4\n",
-                            "switch (yy_state) {", "yy_state_1:", "S5\n", "case 1:", "S6\n",
+text = generate(["-L", "-F"])
+in_order("-F order", text, [FIRST, "#define YY_TRANS_OFFSET_TYPE short\n", "S_tables\n",
+                            "yy_transition[", "yy_state_ptr[", "S_routines\n", "prolog_line",
+                            "S_matcher\nS_dispatch\n", "case 1:", "S_closing\n",
                             "int section_three;"])
+text = generate(["-L", "-f"])
+in_order("-f order", text, [FIRST, "int section_one;", "static short int n[][", "S_tables\n",
+                            "static char l[", "S_routines\n", "prolog_line",
+                            "S_matcher\nS_dispatch\n", "case 1:", "S_closing\n",
+                            "int section_three;"])
+text = generate(["-L", "-D"])
+in_order("-D order", text, [FIRST, "int section_one;", "S_tables\nS_routines\n", "prolog_line",
+                            "S_matcher\n", "switch (yy_state) {", "yy_state_1:", "S_dispatch\n",
+                            "case 1:", "S_closing\n", "int section_three;"])
 check("-D writes no tables", " n[" not in text and " l[" not in text and " e[" not in text)
 
 # Line directives: line 1 after the first section, and the line of the "%%" before section 3.
-text = generate([], 4)
-in_order("line directives", text, ['S1\n% one percent sign is copied\n' + LONG_LINE +
-                                   '# line 1 "spec.l"\n', 'S4\n# line 10 "spec.l"\n\nint section_three;'])
+text = generate([])
+in_order("line directives", text, [FIRST + '% one percent sign is copied\n' + LONG_LINE +
+                                   '# line 1 "spec.l"\n',
+                                   'S_closing\n# line 10 "spec.l"\n\nint section_three;'])
+
+# A skeleton whose sections are not those qarn needs ends the run before anything is written,
+# naming the file, the section and, for a marker, its line.
+bad_skeletons = [
+    ("missing", skeleton([n for n in SECTIONS if n != "dispatch"]),
+     'qarn: skeleton test.skel has no section "dispatch"\n'),
+    ("unknown", skeleton() + "%% tabels\n",
+     'qarn: skeleton test.skel, line 16: unknown section "tabels"\n'),
+    ("twice", skeleton() + "%% tables; again\n",
+     'qarn: skeleton test.skel, line 16: second section "tables"\n'),
+    ("unnamed", "%%\n" + skeleton(), 'qarn: skeleton test.skel, line 1: a "%%" line that names no section\n'),
+]
+for label, text, message in bad_skeletons:
+    for flags in ([], ["-D"]):
+        r, out = run_with(flags, text)
+        check(f"{label} skeleton {flags}", r.returncode == 1 and r.stderr == message and out == "",
+              f"status {r.returncode}, {r.stderr!r}, output {out[:80]!r}")
 
 # Only a specification without '^' rules tells the skeleton that the character before a token
 # does not matter; one '^' rule in any condition, or after a prefix, keeps the test.

@@ -67,28 +67,28 @@ def check_returns(text, own_name, what):
 
 
 def skeleton_sections(form):
-    """The sections of the skeleton that form uses, as qarn copies them: split at the lines that
-    begin with "%%", which are dropped."""
+    """The sections of the skeleton that form uses, as qarn copies them, with their names: each
+    begins after a line "%% name ...", which is dropped; text before the first is not copied."""
     name = "fastskel.qrn" if {"-f", "-F", "-D"} & set(form) else "skel.qrn"
-    sections, current = [], []
+    sections, current = [], None
     for line in open(os.path.join(source_dir, "skeletons", name), "rb").read() \
             .splitlines(keepends=True):
         if line.startswith(b"%%"):
-            sections.append(b"".join(current))
-            current = []
-        else:
+            current = [line[2:].split()[0].rstrip(b";")]
+            sections.append(current)
+        elif current is not None:
             current.append(line)
-    return sections + [b"".join(current)]
+    return [(s[0], b"".join(s[1:])) for s in sections]
 
 
 def without_skeleton(text, form):
     """text with each skeleton section, found in order, replaced by a line naming it."""
     out, at = [], 0
-    for number, section in enumerate(skeleton_sections(form)):
+    for name, section in skeleton_sections(form):
         found = text.find(section, at) if section else -1
         if found < 0:
             continue
-        out += [text[at:found], b"<skeleton section %d>\n" % number]
+        out += [text[at:found], b"<skeleton section %s>\n" % name]
         at = found + len(section)
     return b"".join(out) + text[at:]
 

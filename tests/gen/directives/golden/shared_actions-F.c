@@ -1,9 +1,9 @@
 #define YY_DEFAULT_ACTION ECHO;
-<skeleton section 0>
+<skeleton section interface>
 #define INITIAL 0
 #define QARN_NO_ANCHORED_RULES
 #define YY_TRANS_OFFSET_TYPE short
-<skeleton section 1>
+<skeleton section tables>
 static struct yy_trans_info yy_transition[673] =
     {
       0,    -2,      0,   546,      0,    -2,      0,   544,      1,   258,
@@ -133,10 +133,10 @@ static struct yy_trans_info *yy_state_ptr[3] =
     &yy_transition[3],
     &yy_transition[132],
     };
-<skeleton section 2>
+<skeleton section routines>
 
-<skeleton section 3>
-<skeleton section 4>
+<skeleton section matcher>
+<skeleton section dispatch>
 case 1:
 YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */
 yy_c_buf_p = yy_b_buf_p + 2;
@@ -173,7 +173,7 @@ printf("(%s)", yytext);
 case 9:
 YY_DEFAULT_ACTION;
 	YY_BREAK
-<skeleton section 5>
+<skeleton section closing>
 
 int main(void)
 {

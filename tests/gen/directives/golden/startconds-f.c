@@ -1,6 +1,6 @@
 #define YY_DEFAULT_ACTION ECHO;
 #define QARN_FULL_TABLE
-<skeleton section 0>
+<skeleton section interface>
 #define INITIAL 0
 #define CODE 2
 #define STR 4
@@ -398,7 +398,7 @@ static short int n[][128] =
 
     } ;
 
-<skeleton section 1>
+<skeleton section tables>
 #define YY_JAM 0
 #define YY_JAM_BASE 26
 static char l[27] =
@@ -408,10 +408,10 @@ static char l[27] =
         8,    5,    8,    2,    6,    0
     } ;
 
-<skeleton section 2>
+<skeleton section routines>
 
-<skeleton section 3>
-<skeleton section 4>
+<skeleton section matcher>
+<skeleton section dispatch>
 case 1:
 { BEGIN(STR); printf("<str:"); }
 	YY_BREAK
@@ -445,7 +445,7 @@ printf("\n");
 case 11:
 YY_DEFAULT_ACTION;
 	YY_BREAK
-<skeleton section 5>
+<skeleton section closing>
 
 int main(void)
 {

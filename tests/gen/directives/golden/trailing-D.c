@@ -1,11 +1,11 @@
 #define YY_DEFAULT_ACTION ECHO;
 #define QARN_DIRECT
-<skeleton section 0>
+<skeleton section interface>
 #define INITIAL 0
-<skeleton section 1>
-<skeleton section 2>
+<skeleton section tables>
+<skeleton section routines>
 
-<skeleton section 3>
+<skeleton section matcher>
         switch (yy_state) {
         case 1: goto yy_state_1;
         case 2: goto yy_state_2;
@@ -359,7 +359,7 @@
         default:
             goto yy_stopped;
         }
-<skeleton section 4>
+<skeleton section dispatch>
 case 1:
 YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */
 yy_c_buf_p = yy_b_buf_p + 3;
@@ -405,7 +405,7 @@ printf("<%s>", yytext);
 case 10:
 YY_DEFAULT_ACTION;
 	YY_BREAK
-<skeleton section 5>
+<skeleton section closing>
 
 int main(void)
 {

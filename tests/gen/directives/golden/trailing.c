@@ -1,7 +1,7 @@
 #define YY_DEFAULT_ACTION ECHO;
 #define QARN_USE_ECS
 #define QARN_USE_MECS
-<skeleton section 0>
+<skeleton section interface>
 #define INITIAL 0
 #define YY_JAM 22
 #define YY_JAM_BASE 28
@@ -69,9 +69,10 @@ static short int c[43] =
        22,   22
     } ;
 
-<skeleton section 1>
+<skeleton section routines>
 
-<skeleton section 2>
+<skeleton section matcher>
+<skeleton section dispatch>
 case 1:
 YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */
 yy_c_buf_p = yy_b_buf_p + 2;
@@ -117,7 +118,7 @@ printf("<%s>", yytext);
 case 10:
 YY_DEFAULT_ACTION;
 	YY_BREAK
-<skeleton section 3>
+<skeleton section closing>
 
 int main(void)
 {

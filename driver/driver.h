@@ -17,6 +17,10 @@
 extern char output_temp_name[4096];
 // The file the temporary output is renamed to: output_file_name, or the file it links to.
 extern const char *output_target_name;
+// The same for the -H header, written beside opt_header_file (its open stream is header_output).
+extern char header_temp_name[4096];
+extern const char *header_target_name;
+extern FILE *header_output;
 
 // From here on a fatal signal removes the temporary files before it ends the process.
 void catch_fatal_signals();
@@ -29,10 +33,13 @@ FILE *make_temporary_file(char *name, size_t size, const char *directory, const 
 int make_unnamed_temporary_file(const char *directory);
 // Sets scanner_output: standard output with -t, else a new temporary beside the output's name.
 void open_output();
-// Gives the generated text its name (renames the temporary over it), or flushes it with -t;
-// false when it could not be written, in which case the temporary is gone as well.
+// Opens header_output for the -H header: a new temporary beside opt_header_file.
+FILE *open_header_output();
+// Gives the generated text and the header their names (renames the temporaries over them), or
+// flushes the text with -t; false, with a message on standard error, when either could not be
+// written, in which case neither changes and the temporaries are gone as well.
 bool commit_output();
-// Removes the temporary output; an earlier generated file stays as it was.
+// Removes the temporary output and header; an earlier generated file and header stay as they were.
 void discard_output();
 // Removes the name of the temporary action file; its open stream stays usable.
 void remove_action_file_name();

@@ -52,7 +52,8 @@ void run_generator(int argc, char **argv) {
         table_input tables = finished_tables();
         assemble_scanner(tables);
         scan_token(); // copies section 3
-        write_header_file(tables);
+        if (opt_header_file != nullptr) // renamed into place with lexyy.c by terminate_run
+            write_header_file(tables, open_header_output());
     }
     // A run that reported an error fails, even though it went on to report all of them.
     terminate_run(syntax_error_seen ? 1 : 0);

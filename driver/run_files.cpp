@@ -1,10 +1,11 @@
-// The temporary files of a run: the action file and the temporary output that becomes the
-// generated file only when the run succeeds. Both are made with mkstemp. The action file loses
-// its name at once; the temporary output is removed on every way the run ends: by terminate_run,
-// and by a fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE), whose handler only unlinks
-// names prepared beforehand and re-raises. Entry points: catch_fatal_signals,
-// make_temporary_file, make_unnamed_temporary_file, open_output, commit_output, discard_output, remove_action_file_name,
-// remove_action_file.
+// The temporary files of a run: the action file, and the temporary output and header that become
+// the generated file and the -H header only when the run succeeds, both together. All are made
+// with mkstemp. The action file loses its name at once; the temporary output and header are
+// removed on every way the run ends: by terminate_run, and by a fatal signal (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, and the limits' SIGXFSZ and SIGXCPU), whose handler only unlinks names
+// prepared beforehand and re-raises. Entry points: catch_fatal_signals, make_temporary_file,
+// make_unnamed_temporary_file, open_output, open_header_output, commit_output, discard_output,
+// remove_action_file_name, remove_action_file.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -18,10 +19,13 @@
 
 char output_temp_name[4096];
 const char *output_target_name;
+char header_temp_name[4096];
+const char *header_target_name;
+FILE *header_output;
 
 namespace {
 
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGXCPU};
 
 // Runs in the signal's context, so it calls only unlink and raise. The names are complete
 // whenever the signals are unblocked, and empty when their file does not exist.
@@ -30,6 +34,8 @@ extern "C" void remove_temporaries_and_reraise(int signal_number) {
         unlink(action_file_name);
     if (output_temp_name[0] != '\0')
         unlink(output_temp_name);
+    if (header_temp_name[0] != '\0')
+        unlink(header_temp_name);
     // SA_RESETHAND has restored the default action; the signal is delivered again once this
     // handler returns, and ends the process as it would have without qarn's handler.
     std::raise(signal_number);
@@ -121,59 +127,113 @@ int make_unnamed_temporary_file(const char *directory) {
     return descriptor;
 }
 
+namespace {
+
+// Opens the stream that replaces the file at name: the file itself when it is a device or a pipe
+// (/dev/stdout, a FIFO), which a rename cannot replace (temp_name stays empty); else a new
+// temporary beside the file, or beside the file a symbolic link names, so that the link stays.
+// target is set to the name the temporary is renamed to, kept in resolved.
+FILE *open_replacement(const char *name, char *temp_name, size_t size, char *resolved,
+                       const char **target) {
+    *target = name;
+    struct stat status {};
+    if (stat(name, &status) == 0 && !S_ISREG(status.st_mode)) {
+        FILE *stream = std::fopen(name, "w");
+        if (stream == nullptr)
+            fatal_error_str("could not create %s", name);
+        return stream;
+    }
+    if (lstat(name, &status) == 0 && S_ISLNK(status.st_mode) && realpath(name, resolved) != nullptr)
+        *target = resolved;
+    char directory[4096];
+    copy_directory_of(*target, directory, sizeof directory);
+    FILE *stream = make_temporary_file(temp_name, size, directory, ".qarn-output-", "w");
+    if (stream == nullptr)
+        fatal_error_str("could not create %s", name);
+    // mkstemp makes the file readable by its owner only; the file gets the permissions a newly
+    // created file would have.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fileno(stream), 0666 & ~mask);
+    return stream;
+}
+
+// Closes a replacement stream; whether everything written reached its file.
+bool close_replacement(FILE *stream) {
+    bool written = !std::ferror(stream);
+    return std::fclose(stream) == 0 && written;
+}
+
+} // namespace
+
 void open_output() {
-    output_target_name = output_file_name;
     if (opt_to_stdout) {
+        output_target_name = output_file_name;
         scanner_output = stdout;
         return;
     }
-    // A device or a pipe (/dev/stdout, a FIFO) cannot be replaced by a rename, and is written
-    // directly, as before. A symbolic link stays: the file it points to is replaced.
-    struct stat status {};
-    if (stat(output_file_name, &status) == 0 && !S_ISREG(status.st_mode)) {
-        scanner_output = std::fopen(output_file_name, "w");
-        if (scanner_output == nullptr)
-            fatal_error_str("could not create %s", output_file_name);
-        return;
-    }
     static char resolved[PATH_MAX];
-    if (lstat(output_file_name, &status) == 0 && S_ISLNK(status.st_mode) &&
-        realpath(output_file_name, resolved) != nullptr)
-        output_target_name = resolved;
-    char directory[sizeof output_temp_name];
-    copy_directory_of(output_target_name, directory, sizeof directory);
-    scanner_output = make_temporary_file(output_temp_name, sizeof output_temp_name, directory,
-                                         ".qarn-output-", "w");
-    if (scanner_output == nullptr)
-        fatal_error_str("could not create %s", output_file_name);
-    // mkstemp makes the file readable by its owner only; the generated file gets the permissions
-    // a newly created file would have.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fileno(scanner_output), 0666 & ~mask);
+    scanner_output = open_replacement(output_file_name, output_temp_name, sizeof output_temp_name,
+                                      resolved, &output_target_name);
+}
+
+FILE *open_header_output() {
+    static char resolved[PATH_MAX];
+    header_output = open_replacement(opt_header_file, header_temp_name, sizeof header_temp_name,
+                                     resolved, &header_target_name);
+    return header_output;
 }
 
 bool commit_output() {
-    if (opt_to_stdout)
-        return std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (scanner_output == nullptr)
+    // Both files are complete before either gets its name, so that a failure leaves the earlier
+    // generated file and header as they were.
+    bool header_written = true;
+    if (header_output != nullptr) {
+        header_written = close_replacement(header_output);
+        header_output = nullptr;
+        if (!header_written)
+            std::fprintf(stderr, "qarn: could not write %s\n", opt_header_file);
+    }
+    bool written = false;
+    if (opt_to_stdout) {
+        written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    } else if (scanner_output != nullptr) {
+        written = close_replacement(scanner_output);
+        scanner_output = nullptr;
+    }
+    if (!written)
+        std::fprintf(stderr, "qarn: could not write %s\n",
+                     opt_to_stdout ? "standard output" : output_file_name);
+    if (!written || !header_written)
         return false;
-    bool written = !std::ferror(scanner_output);
-    written = std::fclose(scanner_output) == 0 && written;
-    scanner_output = nullptr;
-    if (output_temp_name[0] == '\0') // written directly to a device or pipe
-        return written;
     sigset_t saved;
     block_fatal_signals(true, &saved);
-    bool renamed = written && std::rename(output_temp_name, output_target_name) == 0;
+    // Renames within a directory that took a new file a moment ago; should one still fail, the
+    // run fails, and the generated file is renamed last so that it is then the earlier one.
+    bool renamed = true;
+    if (header_temp_name[0] != '\0') {
+        renamed = std::rename(header_temp_name, header_target_name) == 0;
+        if (!renamed)
+            unlink(header_temp_name);
+    }
+    if (output_temp_name[0] != '\0') {
+        renamed = renamed && std::rename(output_temp_name, output_target_name) == 0;
+        if (!renamed)
+            unlink(output_temp_name);
+    }
     if (!renamed)
-        unlink(output_temp_name);
-    output_temp_name[0] = '\0';
+        std::fprintf(stderr, "qarn: could not write %s\n", output_file_name);
+    output_temp_name[0] = header_temp_name[0] = '\0';
     block_fatal_signals(false, &saved);
     return renamed;
 }
 
 void discard_output() {
+    if (header_output != nullptr) {
+        std::fclose(header_output);
+        header_output = nullptr;
+    }
+    remove_named_file(header_temp_name);
     if (opt_to_stdout) {
         // What is already on standard output stays; nothing after the failure is added to it.
         std::fflush(stdout);

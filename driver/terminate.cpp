@@ -100,11 +100,8 @@ void terminate_run(int32_t status) {
         skeleton_file = nullptr;
     }
     remove_action_file();
-    if (status == 0 && !commit_output()) {
-        std::fprintf(stderr, "qarn: could not write %s\n",
-                     opt_to_stdout ? "standard output" : output_file_name);
+    if (status == 0 && !commit_output())
         status = 1;
-    }
     if (status != 0)
         discard_output();
     if (opt_stats && !again)

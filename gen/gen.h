@@ -94,5 +94,6 @@ void write_prolog();
 // The tables, the remaining skeleton sections and the two portions of the action file, and the
 // line directive for section 3, which the scanner copies next.
 void assemble_scanner(const table_input &tables);
-// The -H header, once the start conditions are known.
-void write_header_file(const table_input &tables);
+// The -H header, once the start conditions are known, into the stream the driver opened for it
+// (and closes).
+void write_header_file(const table_input &tables, FILE *stream);

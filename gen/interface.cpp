@@ -197,12 +197,7 @@ const char *table_const() {
     return tables_have_own_names() ? "const " : "";
 }
 
-void write_header_file(const table_input &tables) {
-    if (opt_header_file == nullptr)
-        return;
-    FILE *stream = std::fopen(opt_header_file, "w");
-    if (stream == nullptr)
-        fatal_error_str("could not create %s", opt_header_file);
+void write_header_file(const table_input &tables, FILE *stream) {
     std::string guard = header_guard();
     std::fprintf(stream,
                  "/* Declarations of the scanner that qarn wrote into %s, for the other files of\n"
@@ -230,6 +225,4 @@ void write_header_file(const table_input &tables) {
     write_start_conditions(stream, tables);
     std::fputs("\n#ifdef __cplusplus\n}\n#endif\n", stream);
     std::fprintf(stream, "\n#endif /* %s */\n", guard.c_str());
-    if (std::fclose(stream) != 0)
-        fatal_error_str("could not write %s", opt_header_file);
 }

@@ -3,6 +3,7 @@ is left afterwards in the output directory (an earlier lexyy.c untouched after a
 one only after success, no temporary output) and in TMPDIR (no action file), including the
 specification scanner's own failures and the fatal signals."""
 import os
+import resource
 import signal
 import stat
 import subprocess
@@ -138,11 +139,51 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
     if r.returncode != 1 or r.stderr != b"qarn: could not write standard output\n":
         failures.append(f"-t to a full device: status {r.returncode}, stderr {r.stderr!r}")
 
+    # A regular file that cannot be written: a file-size limit (16 KiB) that the generated file
+    # passes while the action file stays under it. With SIGXFSZ ignored the write fails and the
+    # run reports it; with SIGXFSZ as is, the signal ends the run. Either way the earlier
+    # lexyy.c and header stay, and no temporary is left.
+    def limited(ignore):
+        def set_limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (16384, 16384))
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN if ignore else signal.SIG_DFL)
+        return set_limit
+    header = os.path.join(work, "h.h")
+    for ignore, status, stderr in ((True, 1, b"qarn: could not write lexyy.c\n"),
+                                   (False, -signal.SIGXFSZ, b"")):
+        fresh_directories(work, tmp)
+        with open(header, "wb") as f:
+            f.write(LAST_GOOD)
+        r = run(b"%%\na ;\n", ["-Hh.h"], work, tmp, stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE, preexec_fn=limited(ignore))
+        with open(header, "rb") as f:
+            header_kept = f.read() == LAST_GOOD
+        os.remove(header)
+        if r.returncode != status or r.stderr != stderr or not header_kept:
+            failures.append(f"file-size limit, SIGXFSZ ignored {ignore}: status {r.returncode}, "
+                            f"stderr {r.stderr!r}, header kept {header_kept}")
+        check_leftovers(f"file-size limit, SIGXFSZ ignored {ignore}", work, tmp, 1)
+    # A header that cannot be written fails the run, and lexyy.c stays as it was; a written one
+    # comes with the new lexyy.c.
+    fresh_directories(work, tmp)
+    r = run(b"%%\na ;\n", ["-H/dev/full"], work, tmp)
+    if r.returncode != 1 or r.stderr != b"qarn: could not write /dev/full\n":
+        failures.append(f"-H/dev/full: status {r.returncode}, stderr {r.stderr!r}")
+    check_leftovers("-H/dev/full", work, tmp, 1)
+    r = run(b"%%\na ;\n", ["-Hh.h"], work, tmp)
+    with open(header, "rb") as f:
+        header_written = b"#ifndef QARN_H_H" in f.read()
+    os.remove(header)
+    if r.returncode != 0 or not header_written:
+        failures.append(f"-Hh.h: status {r.returncode}, header written {header_written}")
+    check_leftovers("-Hh.h", work, tmp, 0)
+
     # A fatal signal while qarn waits for its specification on a pipe: the temporary files go,
     # the earlier lexyy.c stays, and the process ends by that signal. SIGKILL cannot be caught:
     # the action file, which has no name once it is open, still leaves nothing in TMPDIR (the
     # temporary output beside lexyy.c is all that can stay).
-    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGXCPU, signal.SIGXFSZ,
+                   signal.SIGKILL):
         fresh_directories(work, tmp)
         env = dict(os.environ, QARNPATH=os.path.dirname(qarn), TMPDIR=tmp)
         p = subprocess.Popen([qarn], cwd=work, env=env, stdin=subprocess.PIPE,

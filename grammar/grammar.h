@@ -52,6 +52,14 @@ bool utf8_class_is_ascii(int32_t class_number); // after -i and negation: one st
 int32_t utf8_class_machine(int32_t class_number);
 int32_t utf8_char_machine(int32_t value);
 int32_t utf8_any_char_machine();
+// The lengths of the paths through a machine from its start state to its end state (its
+// nfa_final, while nothing follows it), in bytes and in characters (moves on bytes that begin
+// one); all four are -1 when a loop makes them unbounded. Trailing context under -U reads them, since a part of a fixed
+// number of characters may still differ in bytes.
+struct machine_lengths {
+    int32_t shortest_bytes, longest_bytes, fewest_characters, most_characters;
+};
+machine_lengths utf8_machine_lengths(int32_t start, int32_t end);
 
 // Rules completed so far; at the end, the number of the default rule. rule_line[r] is the
 // specification line of rule r (1..rule_count), for the messages that name a rule: the line

@@ -154,23 +154,72 @@ void add_default_rule() {
     write_default_rule_action();
 }
 
+// Under -U a part that the parser counted as variable (an alternation, a class of characters of
+// different UTF-8 lengths) may still have one length in bytes; its machine tells. Returns that
+// length, or 0 when it varies, and notes whether the part has one number of characters.
+int32_t utf8_fixed_length(int32_t start, int32_t end, bool &fixed_in_characters) {
+    machine_lengths lengths = utf8_machine_lengths(start, end);
+    fixed_in_characters = fixed_in_characters ||
+                          (lengths.fewest_characters >= 0 &&
+                           lengths.fewest_characters == lengths.most_characters);
+    if (lengths.shortest_bytes > 0 && lengths.shortest_bytes == lengths.longest_bytes)
+        return lengths.shortest_bytes;
+    return 0;
+}
+
+// The head of the rule being read, its end state and that state's moves when the head was
+// complete: the move added after them leads into the trailing context. Whether the head or the
+// trail of a refused rule has a fixed number of characters (its message then says why).
+int32_t trail_head, head_end, head_end_moves[2];
+bool part_fixed_in_characters;
+
 // Only one part of a rule may have a variable length: the head ends here.
-void start_trailing_context() {
+void start_trailing_context(int32_t head) {
     if (trailing_context_seen)
         syntax_error("trailing context used twice");
     else
         trailing_context_seen = true;
-    if (length_is_variable)
+    trail_head = head;
+    head_end = nfa_final[head];
+    head_end_moves[0] = nfa_out1[head_end];
+    head_end_moves[1] = nfa_out2[head_end];
+    part_fixed_in_characters = false;
+    if (length_is_variable) {
         length_is_variable = false;
-    else
+        if (opt_utf8)
+            head_length = utf8_fixed_length(head, head_end, part_fixed_in_characters);
+    } else {
         head_length = rule_part_length;
+    }
     rule_part_length = 0;
+}
+
+// The start of the trailing context: the move the head's end state has gained since.
+int32_t trail_start() {
+    if (nfa_out1[head_end] != head_end_moves[0])
+        return nfa_out1[head_end];
+    if (nfa_out2[head_end] != head_end_moves[1])
+        return nfa_out2[head_end];
+    return 0;
 }
 
 int32_t end_without_dollar() {
     if (trailing_context_seen) {
+        if (length_is_variable && opt_utf8 && head_length == 0) {
+            int32_t length = 0;
+            int32_t start = trail_start();
+            if (start != 0)
+                length = utf8_fixed_length(start, nfa_final[trail_head], part_fixed_in_characters);
+            if (length > 0) {
+                length_is_variable = false;
+                rule_part_length = length;
+            }
+        }
         if (length_is_variable && head_length == 0)
-            syntax_error("illegal trailing context");
+            syntax_error(opt_utf8 && part_fixed_in_characters
+                             ? "illegal trailing context (under -U lengths are counted in bytes, "
+                               "and its characters differ in UTF-8 length)"
+                             : "illegal trailing context");
         else
             trail_length = rule_part_length;
     }
@@ -392,7 +441,7 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
         length_is_variable = true;
         value = nfa_alternate(v[1], v[3]);
         break;
-    case START_TRAILING_CONTEXT: start_trailing_context(); break;
+    case START_TRAILING_CONTEXT: start_trailing_context(v[1]); break;
     case CONCATENATE: value = nfa_concat(v[1], v[2]); break;
     case STAR:
         length_is_variable = true;

@@ -4,9 +4,11 @@
 // the code-point side of the class store (utf8_class_points, utf8_class_bytes, by class number)
 // and the byte-range classes of those machines, made once per range. Entry points:
 // utf8_add_to_class, utf8_class_is_ascii, utf8_class_machine, utf8_char_machine,
-// utf8_any_char_machine, nfa_code_point_set, reset_utf8_classes.
+// utf8_any_char_machine, nfa_code_point_set, reset_utf8_classes, utf8_machine_lengths.
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "classes/classes.h"
@@ -269,4 +271,85 @@ int32_t utf8_any_char_machine() {
     static const code_point_set any = scalar_values_outside({{'\n', '\n'}});
     count_set_length(any, false);
     return nfa_code_point_set(any);
+}
+
+namespace {
+
+// Whether a move on the label begins a character: a byte that is not a UTF-8 continuation byte
+// (80-BF), or a class that holds one. A negated class stands for whole characters.
+bool label_starts_character(int32_t sym) {
+    if (sym > 0)
+        return sym < 0x80 || sym > 0xBF;
+    int32_t class_number = -sym;
+    if (class_negated[class_number] != 0)
+        return true;
+    const uint8_t *members = class_chars + class_start[class_number];
+    for (int32_t i = 0; i < class_len[class_number]; ++i)
+        if (members[i] < 0x80 || members[i] > 0xBF)
+            return true;
+    return false;
+}
+
+} // namespace
+
+machine_lengths utf8_machine_lengths(int32_t start, int32_t end) {
+    // A depth-first walk that finishes each state after the states it moves to, so that a state's
+    // lengths are those of its targets plus its own move; meeting a state still on the walk's
+    // stack means a loop, and an unbounded length. The end state's moves, while nothing follows
+    // the machine, can only lead back into it. The walk keeps no array as long as the NFA.
+    constexpr int32_t UNBOUNDED = -1;
+    if (nfa_out1[end] != 0)
+        return {UNBOUNDED, UNBOUNDED, UNBOUNDED, UNBOUNDED};
+    std::unordered_map<int32_t, machine_lengths> done;
+    std::unordered_map<int32_t, bool> on_stack;
+    std::vector<std::pair<int32_t, bool>> stack{{start, false}};
+    bool looped = false;
+    while (!stack.empty() && !looped) {
+        auto [state, targets_done] = stack.back();
+        stack.pop_back();
+        if (!targets_done) {
+            if (done.count(state) != 0)
+                continue;
+            if (on_stack[state]) {
+                looped = true;
+                break;
+            }
+            on_stack[state] = true;
+            stack.push_back({state, true});
+            if (state != end)
+                for (int32_t target : {nfa_out1[state], nfa_out2[state]})
+                    if (target != 0 && done.count(target) == 0)
+                        stack.push_back({target, false});
+            continue;
+        }
+        on_stack[state] = false;
+        machine_lengths lengths{0, 0, 0, 0};
+        bool first = true;
+        for (int32_t target : {nfa_out1[state], nfa_out2[state]}) {
+            if (target == 0 || state == end)
+                continue;
+            const machine_lengths &next = done[target];
+            if (first) {
+                lengths = next;
+                first = false;
+            } else {
+                lengths.shortest_bytes = std::min(lengths.shortest_bytes, next.shortest_bytes);
+                lengths.longest_bytes = std::max(lengths.longest_bytes, next.longest_bytes);
+                lengths.fewest_characters =
+                    std::min(lengths.fewest_characters, next.fewest_characters);
+                lengths.most_characters = std::max(lengths.most_characters, next.most_characters);
+            }
+        }
+        if (nfa_sym[state] != NFA_EPSILON) {
+            int32_t starts = label_starts_character(nfa_sym[state]) ? 1 : 0;
+            ++lengths.shortest_bytes;
+            ++lengths.longest_bytes;
+            lengths.fewest_characters += starts;
+            lengths.most_characters += starts;
+        }
+        done[state] = lengths;
+    }
+    if (looped)
+        return {UNBOUNDED, UNBOUNDED, UNBOUNDED, UNBOUNDED};
+    return done[start];
 }

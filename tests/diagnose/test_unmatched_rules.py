@@ -25,6 +25,11 @@ CASES = [
      "\t(it matches no text of one character or more)\n"),
     ("the earliest of two shadowing rules is named", "",
      "%%\n[a-c]\t;\n[b-d]\t;\nb\t;\n", shadowed(4, 2)),
+    # Each text of the shadowed rule has a rule of its own: the earliest of them is named.
+    ("the earliest rule over the texts of an alternation", "", "%%\na\t;\nb\t;\na|b\t;\n",
+     shadowed(4, 2)),
+    ("the earliest rule, its text second in the alternation", "", "%%\nb\t;\na\t;\na|b\t;\n",
+     shadowed(4, 2)),
     ("rule that only REJECT can reach", "-r", "%%\n[a-z]+\tREJECT;\nif\t;\n", ""),
     ("trailing context shadowed by a fixed rule", "", "%%\nab\t;\na/b\t;\n", shadowed(3, 2)),
     ("trailing context that matches", "", "%%\na\t;\na/b\t;\nb$\t;\n", ""),

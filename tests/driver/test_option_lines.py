@@ -15,7 +15,7 @@ qarn = os.path.abspath(sys.argv[1])
 env = dict(os.environ, QARNPATH=os.path.dirname(qarn), ASAN_OPTIONS="detect_leaks=0")
 failures = []
 
-RULES = "%%\na+\tECHO;\nb/c\tECHO;\n^x\tECHO;\n<<EOF>>\tyyterminate();\n%%\n"
+RULES = "%%\na+\tECHO;\nb/c\tECHO;\n^x\tECHO;\n.\tECHO;\n<<EOF>>\tyyterminate();\n%%\n"
 
 # (option line, the command-line flags it stands for)
 EQUIVALENT = [
@@ -31,6 +31,7 @@ EQUIVALENT = [
     ("%option noline", ["-L"]),
     ("%option yylineno", ["-l"]),
     ("%option reject yylineno\tnodefault", ["-r", "-l", "-s"]),
+    ("%option\tyylineno", ["-l"]),
     ("%option stack noyywrap nostack", []),
     ("%option 8bit", ["-8"]),
     ("%option utf8", ["-U"]),

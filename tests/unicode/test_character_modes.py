@@ -15,6 +15,9 @@ def error(line, message):
     return "Syntax error at line %d:  %s\n" % (line, message)
 
 
+BYTES_MESSAGE = ("illegal trailing context (under -U lengths are counted in bytes, and its "
+                 "characters differ in UTF-8 length)")
+
 # Each case: a name, the specification (bytes), the options, and what standard error must
 # contain (every text of the list, in order).
 CASES = [
@@ -46,6 +49,12 @@ CASES = [
      [error(2, "unknown Unicode property in \\p{...}"),
       error(3, "a range in a character class mixes a byte and a character"),
       error(4, "a negated character class cannot hold a byte")]),
+    # Trailing context under -U counts bytes: a part of one character of 1 or 2 bytes varies and
+    # the message says why; a part whose characters or bytes vary gets the usual message.
+    ("-U trailing context of characters of different byte lengths",
+     "%%\n[aé]/x+  x;\nx+/[aé]  y;\nx+/y+  z;\nx+/(a|bc)  w;\n".encode(), ["-U"],
+     [error(2, BYTES_MESSAGE), error(3, BYTES_MESSAGE), error(4, "illegal trailing context"),
+      error(5, "illegal trailing context")]),
     ("a [:name:] that would take the closing ] is text, as before POSIX classes",
      b"%%\n[[:alpha:]  x;\n[x[:digit:]]  y;\n", ["-T"], ["1\t[\\[:alpha:]\n2\t[x[:digit:]]\n"]),
     ("POSIX names are checked in every mode", b"%%\n[[:alhpa:]]  x;\n[[:digit:]-z]  y;\n", [],

@@ -218,9 +218,10 @@ void finish_packed_table() {
 }
 
 // A run past PROGRESS_THRESHOLD states shows on standard error how many states it has made and
-// how fast, rewritten in place about twice a second, so that a long run is seen to be working.
-// Nothing is shown when standard error is not a terminal (a log, a build system) or carries the
-// -T traces. The clock is read only every PROGRESS_CHECK_STEP states.
+// how fast, rewritten in place about twice a second, so that a long run is seen to be working,
+// and ends with the final count, however fast the machine made them. Nothing is shown when
+// standard error is not a terminal (a log, a build system) or carries the -T traces. The clock is
+// read only every PROGRESS_CHECK_STEP states.
 constexpr int32_t PROGRESS_THRESHOLD = 100000;
 constexpr int32_t PROGRESS_CHECK_STEP = 4096;
 constexpr std::chrono::milliseconds PROGRESS_INTERVAL{500};
@@ -277,7 +278,7 @@ void build_dfa() {
             dfa_count >= PROGRESS_THRESHOLD)
             show_progress(false);
     }
-    if (progress_shown)
+    if (progress_shown || (progress_wanted && dfa_count >= PROGRESS_THRESHOLD))
         show_progress(true);
 
     if (opt_full_table) {

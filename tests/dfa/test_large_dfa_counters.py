@@ -35,8 +35,8 @@ with tempfile.TemporaryDirectory() as work:
     if "DFA states made" in report:
         failures.append("progress shown on a standard error that is no terminal")
 
-    # On a terminal the same run shows its progress: states made and the rate, the last count
-    # being the final one.
+    # On a terminal the same run shows its progress: states made and the rate, and at the end
+    # the final count, which a run past the threshold shows however fast it is.
     master, slave = pty.openpty()
     p = subprocess.Popen([qarn, "-t", "big.l"], cwd=work, env=env, stdout=subprocess.DEVNULL,
                          stderr=slave)
@@ -52,9 +52,9 @@ with tempfile.TemporaryDirectory() as work:
         shown += piece
     os.close(master)
     p.wait(timeout=300)
-    counts = re.findall(rb"qarn: (\d+) DFA states made, \d+ states/s", shown)
+    counts = re.findall(rb"qarn: (\d+) DFA states made, \d+ states/s(\r?\n)?", shown)
     if p.returncode != 0 or not counts or states is None or \
-            int(counts[-1]) != int(states.group(1)):
+            int(counts[-1][0]) != int(states.group(1)) or not counts[-1][1]:
         failures.append(f"progress on a terminal: status {p.returncode}, shown {shown[-300:]!r}")
 
 if failures:

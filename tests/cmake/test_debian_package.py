@@ -1,8 +1,11 @@
 """The Debian package: cpack -G DEB makes qarn_<version>_<arch>.deb from this build, holding qarn,
-both skeletons, the manual page and the CMake package under /usr; unpacked into a temporary root
-with dpkg-deb -x, its qarn generates the wordcount example with no QARNPATH or INIT, and the
-scanner compiles and runs."""
+both skeletons, the compressed manual page, the copyright file and changelog and the CMake package
+under /usr, and lintian finds no error in it; unpacked into a temporary root with dpkg-deb -x, its
+qarn generates the wordcount example with no QARNPATH or INIT, and the scanner compiles and runs.
+cpack run without -B, from another directory (the source tree, say), writes nothing there."""
+import gzip
 import os
+import shutil
 import re
 import subprocess
 import sys
@@ -34,11 +37,33 @@ with tempfile.TemporaryDirectory() as work:
     root = os.path.join(work, "root")
     subprocess.run(["dpkg-deb", "-x", package, root], check=True)
     for path in ("usr/bin/qarn", "usr/share/qarn/skel.qrn", "usr/share/qarn/fastskel.qrn",
-                 "usr/share/man/man1/qarn.1", "usr/lib/cmake/qarn/qarnConfig.cmake",
+                 "usr/share/man/man1/qarn.1.gz", "usr/share/doc/qarn/copyright",
+                 "usr/share/doc/qarn/changelog.gz", "usr/lib/cmake/qarn/qarnConfig.cmake",
                  "usr/lib/cmake/qarn/qarnConfigVersion.cmake",
                  "usr/lib/cmake/qarn/qarnFunctions.cmake"):
         if not os.path.isfile(os.path.join(root, path)):
             failures.append(f"{path} is not in the package")
+
+    man_page = os.path.join(root, "usr/share/man/man1/qarn.1.gz")
+    with open(os.path.join(source_dir, "docs", "qarn.1"), "rb") as f:
+        if os.path.isfile(man_page) and gzip.open(man_page).read() != f.read():
+            failures.append("the packaged manual page is not docs/qarn.1")
+
+    if shutil.which("lintian") is not None:
+        r = subprocess.run(["lintian", package], capture_output=True, text=True)
+        errors = [line for line in r.stdout.splitlines() if line.startswith("E:")]
+        if errors:
+            failures.append("lintian: " + "; ".join(errors))
+    else:
+        failures.append("lintian is not installed (.ci/run installs it)")
+
+    # Without -B, cpack leaves the current directory as it was.
+    elsewhere = os.path.join(work, "elsewhere")
+    os.makedirs(elsewhere)
+    r = subprocess.run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
+                        "-G", "DEB"], cwd=elsewhere, env=env, capture_output=True, text=True)
+    if r.returncode != 0 or os.listdir(elsewhere):
+        failures.append(f"cpack without -B: status {r.returncode}, left {os.listdir(elsewhere)}")
 
     # The unpacked qarn, run from an empty directory, finds the skeletons beside its bin/.
     run_dir = os.path.join(work, "run")

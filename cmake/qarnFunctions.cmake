@@ -7,7 +7,8 @@
 #                    [OPTIONS <qarn options>...])
 #
 # <file.l> is taken relative to the current source directory; OUTPUT (default <name>.qarn.c) and
-# HEADER relative to the current binary directory. OPTIONS are given to qarn before the file,
+# HEADER relative to the current binary directory. qarn writes its messages as FILE:LINE: error:
+# TEXT (--messages=gnu), as compilers do. OPTIONS are given to qarn before the file,
 # each as one argument (-f, -cem, -i, ...). HEADER passes -H<file.h> to qarn, lists the header as
 # an output and adds its directory to the target's include directories, so that the target's
 # other sources #include it by name. The scanner (and header) are generated again when the .l
@@ -44,7 +45,8 @@ function(qarn_add_scanner target spec)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E env --unset=QARNPATH --unset=INIT
-            $<TARGET_FILE:qarn::qarn> ${arg_OPTIONS} ${header_option} -o${output} ${spec}
+            $<TARGET_FILE:qarn::qarn> --messages=gnu ${arg_OPTIONS} ${header_option}
+            -o${output} ${spec}
     DEPENDS ${spec} qarn::qarn ${skeleton_dir}/skel.qrn ${skeleton_dir}/fastskel.qrn
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     COMMENT "Generating scanner from ${spec_name}"

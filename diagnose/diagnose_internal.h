@@ -28,6 +28,8 @@ bool is_start_state(int32_t state);
 // the reached states in the order found, so by nondecreasing input length.
 extern std::vector<int32_t> path_parent, path_symbol, path_origin, path_order;
 void find_shortest_paths();
+// The same walk from the start states of conditions first to last only: what they reach.
+void find_shortest_paths_from(int32_t first_condition, int32_t last_condition);
 // The characters of the shortest input to s, one readable character chosen per symbol.
 std::vector<int32_t> shortest_input(int32_t state);
 

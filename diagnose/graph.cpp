@@ -2,7 +2,9 @@
 // and what it accepts (the rule and its line), the start states of each condition named after it
 // ('^' before the name for the line-start state); one edge per pair of states, labelled with the
 // characters that lead along it. The jam state and the end-of-buffer state are left out, so the
-// picture is the same in every table form but for the state numbers. Reads the kept rows, the
+// picture is the same in every table form but for the state numbers; so are the line-start
+// states when no rule begins with '^', and under --graph-condition=NAME every state that NAME's
+// start states do not reach. Reads the kept rows, the
 // registry (dfa/) and the rule lines (grammar/); writes only the named file.
 // Entry point: write_dfa_graph.
 #include <algorithm>
@@ -10,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "classes/classes.h"
 #include "dfa/dfa.h"
 #include "diagnose/diagnose_internal.h"
 #include "grammar/grammar.h"
+#include "scanner/scanner.h"
 #include "support/run_state.h"
 #include "support/support.h"
 
@@ -81,23 +85,62 @@ void write_edges(FILE *out, int32_t state) {
     }
 }
 
+// The states drawn: every state a scanner can run through, but the line-start states of a
+// specification without '^' rules (which lead where the other start states lead), and under
+// --graph-condition only what that condition's start states reach.
+std::vector<bool> states_drawn() {
+    std::vector<bool> drawn(static_cast<size_t>(dfa_count) + 1, false);
+    auto unused_line_start = [](int32_t s) {
+        return is_start_state(s) && s % 2 == 0 && !anchored_rule_seen;
+    };
+    if (graph_condition_name == nullptr) {
+        for (int32_t s = 1; s <= dfa_count; ++s)
+            drawn[static_cast<size_t>(s)] = is_real_state(s) && !unused_line_start(s);
+        return drawn;
+    }
+    int32_t condition = lookup_start_condition(graph_condition_name);
+    if (condition == 0)
+        fatal_error_str("--graph-condition names no start condition of the specification: %s",
+                        graph_condition_name);
+    std::vector<int32_t> pending;
+    for (int32_t s = 2 * condition - 1; s <= 2 * condition && s <= dfa_count; ++s) {
+        if (unused_line_start(s))
+            continue;
+        drawn[static_cast<size_t>(s)] = true;
+        pending.push_back(s);
+    }
+    while (!pending.empty()) {
+        int32_t s = pending.back();
+        pending.pop_back();
+        for (int32_t y = 1; y <= num_equiv_classes; ++y) {
+            int32_t t = row_target(s, y);
+            if (t == 0 || !is_real_state(t) || drawn[static_cast<size_t>(t)])
+                continue;
+            drawn[static_cast<size_t>(t)] = true;
+            pending.push_back(t);
+        }
+    }
+    return drawn;
+}
+
 } // namespace
 
 void write_dfa_graph(const char *file_name) {
+    std::vector<bool> drawn = states_drawn();
     FILE *out = std::fopen(file_name, "w");
     if (out == nullptr)
-        fatal_error_str("could not create %s", file_name);
+        fatal_file_error("could not create", file_name);
     std::fputs("/* The automaton of the scanner, written by qarn -g. Boxes are the start states "
                "of the start\n   conditions ('^': at the start of a line), double circles the "
                "states that end a token. */\n",
                out);
     std::fputs("digraph qarn {\n    rankdir=LR;\n", out);
     for (int32_t s = 1; s <= dfa_count; ++s) {
-        if (is_real_state(s))
+        if (drawn[static_cast<size_t>(s)])
             write_node(out, s);
     }
     for (int32_t s = 1; s <= dfa_count; ++s) {
-        if (is_real_state(s))
+        if (drawn[static_cast<size_t>(s)])
             write_edges(out, s);
     }
     std::fputs("}\n", out);

@@ -3,7 +3,7 @@
 // states, and the names of the start conditions. Owns the path store (path_parent, path_symbol,
 // path_origin, path_order); reads the kept rows and the registry (dfa/), the class map
 // (classes/) and the start conditions (scanner/). Entry points: find_shortest_paths,
-// shortest_input, symbol_of_char, condition_name.
+// find_shortest_paths_from, shortest_input, symbol_of_char, condition_name.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,13 +69,17 @@ bool is_start_state(int32_t state) {
 }
 
 void find_shortest_paths() {
+    find_shortest_paths_from(1, sc_count);
+}
+
+void find_shortest_paths_from(int32_t first_condition, int32_t last_condition) {
     size_t size = static_cast<size_t>(dfa_count) + 1;
     path_parent.assign(size, 0);
     path_symbol.assign(size, 0);
     path_origin.assign(size, 0);
     path_order.clear();
     choose_symbol_examples();
-    for (int32_t s = 1; s <= 2 * sc_count && s <= dfa_count; ++s) {
+    for (int32_t s = 2 * first_condition - 1; s <= 2 * last_condition && s <= dfa_count; ++s) {
         path_origin[static_cast<size_t>(s)] = s;
         path_order.push_back(s);
     }

@@ -4,6 +4,7 @@
 // takes its place, read from the states whose NFA sets hold its accepting state. Reads the DFA
 // registry (dfa/), the NFA store and rule lines (grammar/). Entry point: warn_unmatched_rules.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dfa/dfa.h"
@@ -60,12 +61,20 @@ void warn_unmatched_rules() {
     for (int32_t r = 1; r < rule_count; ++r) {
         if (matched[static_cast<size_t>(r)])
             continue;
-        warning_at_line(rule_line[r], "rule cannot be matched");
         int32_t first = shadow[static_cast<size_t>(r)];
+        char reason[96];
         if (first != 0)
-            std::fprintf(stderr, "\t(the rule at line %d matches the same text first)\n",
-                         static_cast<int>(rule_line[first]));
+            std::snprintf(reason, sizeof reason, "the rule at line %d matches the same text first",
+                          static_cast<int>(rule_line[first]));
         else
-            std::fputs("\t(it matches no text of one character or more)\n", stderr);
+            std::snprintf(reason, sizeof reason, "it matches no text of one character or more");
+        // Under --messages=gnu the reason stays on the warning's line.
+        if (opt_gnu_messages) {
+            std::string text = std::string("rule cannot be matched (") + reason + ")";
+            warning_at_line(rule_line[r], text.c_str());
+        } else {
+            warning_at_line(rule_line[r], "rule cannot be matched");
+            std::fprintf(stderr, "\t(%s)\n", reason);
+        }
     }
 }

@@ -31,7 +31,9 @@ void set_default_options() {
     opt_yylineno = opt_user_yywrap = opt_yymore = false;
     opt_eight_bit = opt_utf8 = false;
     opt_backing_up_report = false;
-    graph_file_name = nullptr;
+    graph_file_name = graph_condition_name = nullptr;
+    opt_gnu_messages = opt_fatal_warnings = false;
+    warning_seen = false;
     opt_line_directives = true;
     charset_size = CHARSET_SIZE;
     syntax_error_seen = false;
@@ -73,12 +75,35 @@ const char *file_name_value(const char *argument, const char *p) {
     return p + 1;
 }
 
+// The long options of the messages and of the graph; false for any other argument.
+bool take_message_option(const char *argument) {
+    if (std::strncmp(argument, "--messages=", 11) == 0) {
+        if (std::strcmp(argument + 11, "gnu") != 0)
+            fatal_error_str("--messages takes gnu, not \"%s\"", argument + 11);
+        opt_gnu_messages = true;
+        return true;
+    }
+    if (std::strcmp(argument, "--fatal-warnings") == 0) {
+        opt_fatal_warnings = true;
+        return true;
+    }
+    if (std::strncmp(argument, "--graph-condition=", 18) == 0) {
+        if (!is_identifier(argument + 18))
+            fatal_error("--graph-condition needs the name of a start condition");
+        graph_condition_name = argument + 18;
+        return true;
+    }
+    return false;
+}
+
 // The letters of one option argument; returns when the argument is used up.
 void take_option_letters(const char *argument, bool &c_seen) {
     if (std::strcmp(argument, "--help") == 0)
         exit_with_usage();
     if (std::strcmp(argument, "--version") == 0)
         exit_with_version();
+    if (take_message_option(argument))
+        return;
     for (const char *p = argument + 1; *p != '\0'; ++p) {
         switch (*p) {
         case 'F':
@@ -154,6 +179,24 @@ void check_option_consistency() {
     check_table_options();
     if (opt_to_stdout && output_file_name != nullptr)
         fatal_error("-o and -t are mutually exclusive");
+    if (graph_condition_name != nullptr && graph_file_name == nullptr)
+        fatal_error("--graph-condition needs -g<file>");
+}
+
+// The end of a run without its skeleton: the message names the places qarn looked in (after
+// the current directory), on a line of its own, or after the message under --messages=gnu.
+[[noreturn]] void skeleton_not_found(const char *places) {
+    if (opt_gnu_messages)
+        std::fprintf(stderr,
+                     "qarn: error: can't open skeleton file %s; looked in the current directory "
+                     "and in %s\n",
+                     skeleton_path, places);
+    else
+        std::fprintf(stderr,
+                     "qarn: can't open skeleton file %s\nqarn: looked in the current directory "
+                     "and in %s\n",
+                     skeleton_path, places);
+    terminate_run(1);
 }
 
 // The skeleton under its own name, else in the directory named by QARNPATH, or by INIT only
@@ -163,23 +206,28 @@ void open_skeleton(bool skeleton_given) {
     skeleton_file = std::fopen(skeleton_path, "r");
     if (skeleton_file != nullptr)
         return;
-    const char *directory = std::getenv("QARNPATH");
-    if (directory == nullptr)
-        directory = std::getenv("INIT");
+    const char *variable = "QARNPATH";
+    const char *directory = std::getenv(variable);
+    if (directory == nullptr) {
+        variable = "INIT";
+        directory = std::getenv(variable);
+    }
     if (directory != nullptr) {
         size_t length = std::strlen(directory) + std::strlen(skeleton_path) + 2;
         char *joined = static_cast<char *>(allocate_array(static_cast<int64_t>(length), 1));
         std::snprintf(joined, length, "%s/%s", directory, skeleton_path);
         skeleton_file = std::fopen(joined, "r");
         std::free(joined);
+        if (skeleton_file == nullptr) {
+            char places[4096];
+            std::snprintf(places, sizeof places, "%s (%s)", directory, variable);
+            skeleton_not_found(places);
+        }
     } else if (!skeleton_given) {
         char places[4096];
         skeleton_file = open_installed_skeleton(skeleton_path, places, sizeof places);
-        if (skeleton_file == nullptr) {
-            std::fprintf(stderr, "qarn: can't open skeleton file %s\n", skeleton_path);
-            std::fprintf(stderr, "qarn: looked in the current directory and in %s\n", places);
-            terminate_run(1);
-        }
+        if (skeleton_file == nullptr)
+            skeleton_not_found(places);
     }
     if (skeleton_file == nullptr)
         fatal_error_str("can't open skeleton file %s", skeleton_path);

@@ -11,6 +11,7 @@
 #include "gen/gen.h"
 #include "grammar/grammar.h"
 #include "scanner/scanner.h"
+#include "support/run_state.h"
 #include "support/support.h"
 
 table_input finished_tables() {
@@ -49,6 +50,10 @@ void run_generator(int argc, char **argv) {
         keep_dfa_rows = diagnosis_needs_rows() || opt_direct; // -D writes its code from them
         build_dfa();
         diagnose_dfa();
+        // Under --fatal-warnings a warning fails the run here, before any file is written, so
+        // that the generated file and the header of an earlier run stay as they were.
+        if (opt_fatal_warnings && warning_seen)
+            terminate_run(1);
         table_input tables = finished_tables();
         assemble_scanner(tables);
         scan_token(); // copies section 3
@@ -56,5 +61,5 @@ void run_generator(int argc, char **argv) {
             write_header_file(tables, open_header_output());
     }
     // A run that reported an error fails, even though it went on to report all of them.
-    terminate_run(syntax_error_seen ? 1 : 0);
+    terminate_run(syntax_error_seen || (opt_fatal_warnings && warning_seen) ? 1 : 0);
 }

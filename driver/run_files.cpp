@@ -7,9 +7,9 @@
 // make_unnamed_temporary_file, open_output, open_header_output, commit_output, discard_output,
 // remove_action_file_name, remove_action_file.
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,11 +96,15 @@ FILE *make_temporary_file(char *name, size_t size, const char *directory, const 
     sigset_t saved;
     block_fatal_signals(true, &saved);
     FILE *stream = nullptr;
+    // The reason of a failure stays in errno for the caller's message.
+    int reason = ENAMETOOLONG;
     int written = std::snprintf(name, size, "%s%sXXXXXX", directory, base);
     if (written > 0 && static_cast<size_t>(written) < size) {
         int descriptor = mkstemp(name);
+        reason = errno;
         if (descriptor >= 0) {
             stream = fdopen(descriptor, mode);
+            reason = errno;
             if (stream == nullptr) {
                 close(descriptor);
                 unlink(name);
@@ -110,6 +114,8 @@ FILE *make_temporary_file(char *name, size_t size, const char *directory, const 
     if (stream == nullptr)
         name[0] = '\0';
     block_fatal_signals(false, &saved);
+    if (stream == nullptr)
+        errno = reason;
     return stream;
 }
 
@@ -140,7 +146,7 @@ FILE *open_replacement(const char *name, char *temp_name, size_t size, char *res
     if (stat(name, &status) == 0 && !S_ISREG(status.st_mode)) {
         FILE *stream = std::fopen(name, "w");
         if (stream == nullptr)
-            fatal_error_str("could not create %s", name);
+            fatal_file_error("could not create", name);
         return stream;
     }
     if (lstat(name, &status) == 0 && S_ISLNK(status.st_mode) && realpath(name, resolved) != nullptr)
@@ -149,13 +155,21 @@ FILE *open_replacement(const char *name, char *temp_name, size_t size, char *res
     copy_directory_of(*target, directory, sizeof directory);
     FILE *stream = make_temporary_file(temp_name, size, directory, ".qarn-output-", "w");
     if (stream == nullptr)
-        fatal_error_str("could not create %s", name);
+        fatal_file_error("could not create", name);
     // mkstemp makes the file readable by its owner only; the file gets the permissions a newly
     // created file would have.
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fileno(stream), 0666 & ~mask);
     return stream;
+}
+
+// A file that was not written whole; the run goes on to its end and fails.
+void report_unwritten(const char *name) {
+    std::fprintf(stderr,
+                 opt_gnu_messages ? "qarn: error: could not write %s\n"
+                                  : "qarn: could not write %s\n",
+                 name);
 }
 
 // Closes a replacement stream; whether everything written reached its file.
@@ -192,7 +206,7 @@ bool commit_output() {
         header_written = close_replacement(header_output);
         header_output = nullptr;
         if (!header_written)
-            std::fprintf(stderr, "qarn: could not write %s\n", opt_header_file);
+            report_unwritten(opt_header_file);
     }
     bool written = false;
     if (opt_to_stdout) {
@@ -202,8 +216,7 @@ bool commit_output() {
         scanner_output = nullptr;
     }
     if (!written)
-        std::fprintf(stderr, "qarn: could not write %s\n",
-                     opt_to_stdout ? "standard output" : output_file_name);
+        report_unwritten(opt_to_stdout ? "standard output" : output_file_name);
     if (!written || !header_written)
         return false;
     sigset_t saved;
@@ -222,7 +235,7 @@ bool commit_output() {
             unlink(output_temp_name);
     }
     if (!renamed)
-        std::fprintf(stderr, "qarn: could not write %s\n", output_file_name);
+        report_unwritten(output_file_name);
     output_temp_name[0] = header_temp_name[0] = '\0';
     block_fatal_signals(false, &saved);
     return renamed;

@@ -73,7 +73,7 @@ void append_active_condition(int32_t condition) {
 void name_prefix_condition(bool first_of_prefix) {
     int32_t condition = lookup_start_condition(name_buffer);
     if (condition == 0) {
-        syntax_error("undeclared start condition");
+        syntax_error_about("undeclared start condition", name_buffer);
     } else if (first_of_prefix) {
         active_sc_count = 1;
         active_sc_list[1] = condition;

@@ -157,7 +157,10 @@ int32_t property_escape_value(const char *text) {
     std::string name(text + 3, std::strlen(text) - 4);
     code_point_set members;
     if (!find_unicode_property(name.c_str(), members)) {
-        syntax_error("unknown Unicode property in \\p{...}");
+        // Under --messages=gnu the name follows a shorter text.
+        syntax_error_about(opt_gnu_messages ? "unknown Unicode property"
+                                            : "unknown Unicode property in \\p{...}",
+                           name.c_str());
         members = {{'?', '?'}};
     }
     if (text[1] == 'P')
@@ -177,7 +180,9 @@ int32_t posix_class_value(const char *text) {
     std::string name(text + 2, std::strlen(text) - 4);
     int32_t posix_class = find_posix_class(name.c_str());
     if (posix_class == 0) {
-        syntax_error("unknown POSIX class name inside [: :]");
+        syntax_error_about(opt_gnu_messages ? "unknown POSIX class name"
+                                            : "unknown POSIX class name inside [: :]",
+                           name.c_str());
         return add_named_set(text, {});
     }
     return add_named_set(text, posix_class_members(posix_class));

@@ -292,6 +292,19 @@ constexpr size_t EXPANSION_LIMIT = size_t{1} << 20;
 int32_t expansion_line;
 size_t expanded_on_line;
 
+// An old-style command is a warning; its own form shows the line, and is written even under -w.
+void warn_old_style_command() {
+    bool counted = count_warning();
+    if (!opt_gnu_messages) {
+        std::fprintf(stderr, "old-style lex command at line %d ignored:\n\t%s",
+                     static_cast<int>(line_number), token_text);
+    } else if (counted) {
+        std::string text = "old-style lex command ignored: ";
+        text.append(token_text, static_cast<size_t>(token_length) - 1); // without the newline
+        write_gnu_warning(line_number, text.c_str());
+    }
+}
+
 // A {name} reference: the definition is pushed back in parentheses, so that it is read as a
 // group of the pattern; references inside it are expanded when they are read. A definition
 // that refers to itself would be expanded for ever, and is reported instead.
@@ -304,12 +317,12 @@ void expand_name() {
     const char *name = name_buffer + 1;
     const char *definition = lookup_definition(name);
     if (definition == nullptr) {
-        syntax_error("undefined {name}");
+        syntax_error_about("undefined {name}", name);
         return;
     }
     std::vector<std::string> visited;
     if (definition_reaches(name, name, visited)) {
-        syntax_error("definition refers to itself");
+        syntax_error_about("definition refers to itself", name);
         return;
     }
     size_t length = std::strlen(definition);
@@ -508,8 +521,7 @@ int32_t run_rule_action(scan_action action) {
         begin_condition(RULES_PROLOG);
         return SECTEND;
     case OLD_STYLE_COMMAND:
-        std::fprintf(stderr, "old-style lex command at line %d ignored:\n\t%s",
-                     static_cast<int>(line_number), token_text);
+        warn_old_style_command();
         ++line_number;
         return NO_TOKEN;
     case NAME_TOKEN: take_name(); return NAME;

@@ -82,7 +82,7 @@ void install_definition(const char *name, const char *text) {
     int32_t added =
         symbol_add(copy_string(name), copy_string(text), 0, definition_table, SYMBOL_TABLE_SIZE);
     if (added != 0)
-        syntax_error("name defined twice");
+        syntax_error_about("name defined twice", name);
 }
 
 const char *lookup_definition(const char *name) {

@@ -7,7 +7,9 @@ bool opt_case_fold, opt_debug, opt_trace, opt_stats, opt_no_default, opt_line_di
 bool opt_reject, opt_to_stdout, opt_eight_bit, opt_utf8, opt_no_warnings, opt_backing_up_report;
 bool opt_reentrant, opt_direct;
 bool opt_yylineno, opt_user_yywrap, opt_yymore;
+bool opt_gnu_messages, opt_fatal_warnings;
 const char *graph_file_name;
+const char *graph_condition_name;
 const char *opt_prefix;
 const char *opt_header_file;
 
@@ -22,5 +24,6 @@ FILE *skeleton_file;
 FILE *action_file;
 char action_file_name[4096];
 bool syntax_error_seen;
+bool warning_seen;
 int32_t line_number, section_number;
 char *start_time;

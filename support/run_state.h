@@ -33,6 +33,10 @@ extern const char *opt_header_file; // -H: the header file to write, or null
 extern bool opt_yylineno;        // -l, %option yylineno: the scanner counts lines in yylineno
 extern bool opt_yymore;          // the specification names yymore, or %option yymore
 extern bool opt_user_yywrap;     // %option yywrap: the specification supplies yywrap()
+extern bool opt_gnu_messages;    // --messages=gnu: "FILE:LINE: error: TEXT" for tools and editors
+extern bool opt_fatal_warnings;  // --fatal-warnings: a run that warned fails as one with an error
+// --graph-condition=NAME: -g draws only the states that start condition NAME reaches; or null
+extern const char *graph_condition_name;
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
 // CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has
@@ -57,6 +61,7 @@ extern FILE *skeleton_file;
 extern FILE *action_file;
 extern char action_file_name[4096];
 extern bool syntax_error_seen;
+extern bool warning_seen; // some warning was written (--fatal-warnings fails the run then)
 // The specification line being read and its section (1, 2, 3); both start at 1. The scanner
 // counts them; the diagnostics and the line directives read them.
 extern int32_t line_number, section_number;

@@ -2,6 +2,7 @@
 // routines. Every fatal path ends in terminate_run.
 #include "support/support.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +67,7 @@ int32_t lowercase(int32_t ch) {
 }
 
 void fatal_error(const char *message) {
-    std::fprintf(stderr, "qarn: %s\n", message);
+    std::fprintf(stderr, opt_gnu_messages ? "qarn: error: %s\n" : "qarn: %s\n", message);
     terminate_run(1);
 }
 
@@ -82,18 +83,68 @@ void fatal_error_str(const char *format, const char *text) {
     fatal_error(message);
 }
 
+void fatal_file_error(const char *what, const char *file_name) {
+    const char *reason = std::strerror(errno);
+    char message[MESSAGE_BUFFER_SIZE];
+    std::snprintf(message, sizeof message, "%s %s: %s", what, file_name, reason);
+    fatal_error(message);
+}
+
 void internal_error(const char *message) {
-    std::fprintf(stderr, "qarn: fatal internal error %s\n", message);
+    std::fprintf(stderr,
+                 opt_gnu_messages ? "qarn: error: fatal internal error %s\n"
+                                  : "qarn: fatal internal error %s\n",
+                 message);
     terminate_run(1);
+}
+
+const char *message_file_name() {
+    return input_file_name != nullptr ? input_file_name : "<stdin>";
 }
 
 void syntax_error(const char *message) {
     syntax_error_seen = true;
     stop_output_after_error();
-    std::fprintf(stderr, "Syntax error at line %d:  %s\n", static_cast<int>(line_number), message);
+    if (opt_gnu_messages)
+        std::fprintf(stderr, "%s:%d: error: %s\n", message_file_name(),
+                     static_cast<int>(line_number), message);
+    else
+        std::fprintf(stderr, "Syntax error at line %d:  %s\n", static_cast<int>(line_number),
+                     message);
+}
+
+void syntax_error_about(const char *message, const char *name) {
+    if (!opt_gnu_messages) {
+        syntax_error(message);
+        return;
+    }
+    char text[MESSAGE_BUFFER_SIZE];
+    std::snprintf(text, sizeof text, "%s %s", message, name);
+    syntax_error(text);
+}
+
+bool count_warning() {
+    if (opt_no_warnings)
+        return false;
+    warning_seen = true;
+    if (opt_fatal_warnings)
+        stop_output_after_error();
+    return true;
+}
+
+void write_gnu_warning(int32_t line, const char *message) {
+    if (line > 0)
+        std::fprintf(stderr, "%s:%d: warning: %s\n", message_file_name(), static_cast<int>(line),
+                     message);
+    else
+        std::fprintf(stderr, "%s: warning: %s\n", message_file_name(), message);
 }
 
 void warning_at_line(int32_t line, const char *message) {
-    if (!opt_no_warnings)
+    if (!count_warning())
+        return;
+    if (opt_gnu_messages)
+        write_gnu_warning(line, message);
+    else
         std::fprintf(stderr, "Warning at line %d:  %s\n", static_cast<int>(line), message);
 }

@@ -1,5 +1,5 @@
 // Support services: dynamic arrays, string copies, lower-casing, the C type ranges of the
-// generated tables, and the five diagnostic routines through which every other subsystem reports.
+// generated tables, and the diagnostic routines through which every other subsystem reports.
 // Keeps no state of its own; a fatal report ends the run through terminate_run (declared in
 // run_state.h, defined by the driver).
 #pragma once
@@ -35,11 +35,28 @@ template <typename T> void resize_typed(T *&array, int64_t count) {
 char *copy_string(const char *text);
 int32_t lowercase(int32_t ch);
 
+// Under --messages=gnu the fatal reports read "qarn: error: TEXT", the syntax errors
+// "FILE:LINE: error: TEXT" and the warnings "FILE:LINE: warning: TEXT", FILE being the
+// specification as the command line names it ("<stdin>" for standard input).
 [[noreturn]] void fatal_error(const char *message);
 [[noreturn]] void fatal_error_int(const char *format, int32_t value);
 [[noreturn]] void fatal_error_str(const char *format, const char *text);
+// "WHAT FILE: REASON", the reason being the system's text for errno (for a file that could not
+// be made or opened).
+[[noreturn]] void fatal_file_error(const char *what, const char *file_name);
 [[noreturn]] void internal_error(const char *message);
 void syntax_error(const char *message);
+// A syntax error about a name: under --messages=gnu the name follows the message.
+void syntax_error_about(const char *message, const char *name);
 // "Warning at line %d:  %s\n" on standard error, unless -w turned the warnings off; the run goes
-// on as if nothing was said.
+// on as if nothing was said (and fails at its end under --fatal-warnings).
 void warning_at_line(int32_t line, const char *message);
+
+// The specification's name in messages.
+const char *message_file_name();
+// For the warnings that are written in a form of their own: false under -w, when the warning is
+// not written; otherwise counts it, so that --fatal-warnings fails the run.
+bool count_warning();
+// "FILE:LINE: warning: TEXT", or "FILE: warning: TEXT" for line 0 (a warning about the whole
+// specification), for a warning already counted.
+void write_gnu_warning(int32_t line, const char *message);

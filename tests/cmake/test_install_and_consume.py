@@ -3,8 +3,9 @@ serves a consumer project (tests/cmake/consumer) through find_package and qarn_a
 no QARNPATH or INIT: the scanners are generated at build time with a "Generating scanner from"
 line, built warning-free, run, and generated again when their .l file or a skeleton changes, and
 only then. One of them has a HEADER, which the program's own source includes to call the
-scanner, and which is written again with its .l file. find_package asking for another major
-version fails."""
+scanner, and which is written again with its .l file. A fault in a specification fails the build
+with a message that names the file and line (qarn_add_scanner passes --messages=gnu).
+find_package asking for another major version fails."""
 import os
 import re
 import shutil
@@ -100,6 +101,14 @@ with tempfile.TemporaryDirectory() as work:
     generated = build_and_run(binary, expected)
     if generated != {"words.l", "tokens.l"}:
         failures.append(f"a changed skeleton generated {sorted(generated)}")
+
+    # A fault fails the build with the file and line, as a compiler's error would.
+    edit(os.path.join(source, "words.l"), "[0-9]+      numbers++;", "{DIGIT}+    numbers++;")
+    r = run(["cmake", "--build", binary, "-j2"])
+    message = f"{os.path.join(source, 'words.l')}:7: error: undefined {{name}} DIGIT"
+    if r.returncode == 0 or message not in r.stdout + r.stderr:
+        failures.append(f"a faulty words.l: status {r.returncode}, no {message!r} in "
+                        f"{r.stdout[-1000:]} {r.stderr[-1000:]}")
 
     # The version file refuses another major version.
     other = os.path.join(work, "other")

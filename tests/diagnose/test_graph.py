@@ -1,7 +1,9 @@
 """The -g picture: the dot file of a specification, parsed back, must hold exactly the states
-and transitions of the -T dump of the same run (characters read through its class listing), the
-accepting rule of each state and the start-condition names, in every table form; it must leave
-"lexyy.c" as it is, and dot must render it without a word. The documentation's picture is checked
+and transitions of the -T dump of the same run (characters read through its class listing), but
+the line-start states of a specification without '^' rules, the accepting rule of each state and
+the start-condition names, in every table form; with --graph-condition=NAME, exactly the states
+that NAME's start states reach in the dump and their transitions. It must leave "lexyy.c" as it
+is, and dot must render it without a word. The documentation's picture is checked
 the same way, and its dot text must be the one kept in docs/ (QARN_UPDATE_DOCS=1 rewrites the dot
 and SVG files there instead)."""
 import os
@@ -29,6 +31,7 @@ if	;
     "every character": "%%\n.|\\n\t;\n",
 }
 CONDITIONS = {"keywords and conditions": ["INITIAL", "STR"], "every character": ["INITIAL"]}
+ANCHORED = {"keywords and conditions": True, "every character": False}
 DOC_EXAMPLE = os.path.join(source_dir, "docs", "debugging")
 NODE = re.compile(r'    (\d+) \[label="((?:[^"\\]|\\.)*)", shape=(\w+)\];')
 EDGE = re.compile(r'    (\d+) -> (\d+) \[label="((?:[^"\\]|\\.)*)"\];')
@@ -98,23 +101,46 @@ def check_nodes(label, nodes, accepts, conditions):
     return failures
 
 
-def check_against_dump(label, spec, conditions, form, compressed_nodes):
-    """Checks one form's picture against its own -T dump; returns its nodes and the failures."""
+def reached(edges, starts):
+    """The states that edges lead to from starts, the starts included."""
+    seen, pending = set(starts), list(starts)
+    while pending:
+        s = pending.pop()
+        for (a, b) in edges:
+            if a == s and b not in seen:
+                seen.add(b)
+                pending.append(b)
+    return seen
+
+
+def check_against_dump(label, spec, conditions, form, compressed_nodes, anchored,
+                       condition=None):
+    """Checks one form's picture, of the whole automaton or of one condition, against its own -T
+    dump; returns its nodes and the failures."""
     failures = []
+    chosen = [] if condition is None else [f"--graph-condition={condition}"]
     with tempfile.TemporaryDirectory() as work:
         plain = run_qarn(spec, form.split())
-        traced = run_qarn(spec, form.split() + ["-T", "-gdfa.dot"], keep=("lexyy.c", "dfa.dot"),
-                          work=work)
+        traced = run_qarn(spec, form.split() + ["-T", "-gdfa.dot"] + chosen,
+                          keep=("lexyy.c", "dfa.dot"), work=work)
         if traced.status != 0 or "dfa.dot" not in traced.files:
             return {}, [f"{label}: status {traced.status}, {traced.stderr[-500:]}"]
-        graphed = run_qarn(spec, form.split() + ["-gdfa.dot"], work=work)
+        graphed = run_qarn(spec, form.split() + ["-gdfa.dot"] + chosen, work=work)
         if graphed.files["lexyy.c"] != plain.files["lexyy.c"]:
             failures.append(f"{label}: -g changed lexyy.c")
         nodes, edges = parse_dot(traced.files["dfa.dot"])
         rows, accepts, dump_edges = parse_dump(traced.stderr)
         end_of_buffer = {s for s, a in (accepts or {}).items() if a == [-3]}
-        if set(nodes) != set(rows) - end_of_buffer:
-            failures.append(f"{label}: nodes {sorted(nodes)}, dump states {sorted(rows)}")
+        # Line-start states are left out when no rule begins with '^'.
+        line_start = set() if anchored else set(range(2, 2 * len(conditions) + 1, 2))
+        expected = set(rows) - end_of_buffer - line_start
+        if condition is not None:
+            k = conditions.index(condition) + 1
+            expected &= reached(dump_edges, {2 * k - 1, 2 * k} - line_start)
+        dump_edges = {key: chars for key, chars in dump_edges.items()
+                      if key[0] in expected and key[1] in expected}
+        if set(nodes) != expected:
+            failures.append(f"{label}: nodes {sorted(nodes)}, dump states {sorted(expected)}")
         if edges != dump_edges:
             failures.append(f"{label}: edges differ from the dump:\n{traced.files['dfa.dot']}")
         if accepts is not None:
@@ -171,14 +197,29 @@ def main():
         compressed_nodes = None
         for form in TABLE_FORMS + ["-r"]:
             nodes, found = check_against_dump(f"{name} [{form or 'default'}]", spec,
-                                              CONDITIONS[name], form, compressed_nodes)
+                                              CONDITIONS[name], form, compressed_nodes,
+                                              ANCHORED[name])
             compressed_nodes = compressed_nodes or nodes
             failures += found
+        for condition in CONDITIONS[name]:
+            condition_nodes = None
+            for form in ["", "-F"]:
+                nodes, found = check_against_dump(f"{name} {condition} [{form or 'default'}]",
+                                                  spec, CONDITIONS[name], form, condition_nodes,
+                                                  ANCHORED[name], condition)
+                condition_nodes = condition_nodes or nodes
+                failures += found
     failures += check_documentation_picture()
     failures += check_eight_bit_labels()
-    for flags, message in [(["-gno/such/dir/dfa.dot"], "could not create no/such/dir/dfa.dot"),
+    for flags, message in [(["-gno/such/dir/dfa.dot"],
+                            "could not create no/such/dir/dfa.dot: No such file or directory"),
                            (["-g"], "-g flag needs a file name"),
-                           (["-tgdfa.dot"], "-g flag must be given separately")]:
+                           (["-tgdfa.dot"], "-g flag must be given separately"),
+                           (["-gdfa.dot", "--graph-condition=STR"],
+                            "--graph-condition names no start condition of the specification: STR"),
+                           (["--graph-condition=INITIAL"], "--graph-condition needs -g<file>"),
+                           (["-gdfa.dot", "--graph-condition=<STR>"],
+                            "--graph-condition needs the name of a start condition")]:
         bad = run_qarn("%%\na\t;\n", flags)
         if bad.status != 1 or bad.stderr != f"qarn: {message}\n":
             failures.append(f"{flags}: status {bad.status}, {bad.stderr!r}")

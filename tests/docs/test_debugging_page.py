@@ -1,7 +1,7 @@
 """The transcripts of docs/debugging.md stay true: each block that begins with "$ qarn" is run on
 the page's example, docs/debugging/keywords.l, changed as the text around it says (the last rule
-taken out for -s, the page's ".." rule added for the second -b run), and qarn must succeed and
-print exactly the rest of the block on standard error."""
+taken out for -s, the page's ".." rule added for the second -b run), and qarn must succeed (fail
+under --fatal-warnings) and print exactly the rest of the block on standard error."""
 import os
 import re
 import shlex
@@ -25,7 +25,7 @@ prefix_rule = [b for b in blocks if b.startswith('".."\t')]
 without_last_rule = "".join(l for l in example.splitlines(keepends=True) if not l.startswith(".\t"))
 with_prefix_rule = example.replace('"..."\t', (prefix_rule or ["(missing)"])[0] + '"..."\t', 1)
 # The example as each transcript in turn reads it.
-SPECS = [example, without_last_rule, example, with_prefix_rule]
+SPECS = [example, without_last_rule, example, with_prefix_rule, example, without_last_rule]
 
 if len(transcripts) != len(SPECS) or not prefix_rule:
     failures.append(f"{len(transcripts)} transcripts and {len(prefix_rule)} '..' rule blocks, "
@@ -37,7 +37,8 @@ for transcript, spec in zip(transcripts, SPECS):
             f.write(spec)
         args = shlex.split(command)[2:]
         r = subprocess.run([qarn] + args, cwd=work, env=env, capture_output=True, text=True)
-        if r.returncode != 0 or r.stderr != expected:
+        status = 1 if "--fatal-warnings" in args else 0
+        if r.returncode != status or r.stderr != expected:
             failures.append(f"{command}: status {r.returncode}, printed\n{r.stderr}"
                             f"the page shows\n{expected}")
 

@@ -26,7 +26,7 @@ options = [line.split()[0] for line in usage.split("\n") if line.startswith("  -
 options_part = text[text.find("\nOPTIONS\n"):text.find("\nTHE SPECIFICATION\n")]
 for option in options:
     # "-o<file>" in the usage text is "-ooutput" in the page: compare the option letters only.
-    letters = re.match(r"--?[A-Za-z0-9]+", option).group(0)
+    letters = re.match(r"--[A-Za-z0-9-]+|-[A-Za-z0-9]+", option).group(0)
     if not re.search(rf"^ {{7}}{re.escape(letters)}", options_part, re.M):
         failures.append(f"option {option} is not described")
 
@@ -35,7 +35,7 @@ for option in options:
 synopsis = text[text.find("\nSYNOPSIS\n"):text.find("\nDESCRIPTION\n")]
 letter_groups = "".join(re.findall(r"\[-([0-9A-Za-z]+)\]", synopsis))
 for option in options:
-    letters = re.match(r"--?[A-Za-z0-9]+", option).group(0)
+    letters = re.match(r"--[A-Za-z0-9-]+|-[A-Za-z0-9]+", option).group(0)
     if letters == option and len(letters) == 2:
         named = letters[1] in letter_groups
     else:

@@ -162,7 +162,7 @@ TEST_F(CommandLineDeathTest, BadCommandLinesStopWithTheirMessage) {
         {{"-t", "-D", "-I"}, "direct code \\(-D\\) and -I are \\(currently\\) incompatible"},
         {{"-t", "-r", "-D"}, "reject \\(-r\\) cannot be used with -D"},
         {{"-t", "-ogen.c"}, "-o and -t are mutually exclusive"},
-        {{"-ono-such-dir/gen.c"}, "could not create no-such-dir/gen.c"},
+        {{"-ono-such-dir/gen.c"}, "could not create no-such-dir/gen.c: No such file or directory"},
         {{"-t", "a.l", "b.l"}, "extraneous argument\\(s\\) given"},
         {{"-t", "no-such-file.l"}, "can't open no-such-file.l"},
         {{"-t", "-Sno-such-skeleton"}, "can't open skeleton file no-such-skeleton"},

@@ -31,7 +31,8 @@ CASES = [
     ("fatal error in section 1", b"%s A\n%x A\n%%\n", [], 1,
      "qarn: start condition A declared twice\n"),
     ("missing skeleton", b"%%\na ;\n", ["-Sno-such.qrn"], 1,
-     "qarn: can't open skeleton file no-such.qrn\n"),
+     "qarn: can't open skeleton file no-such.qrn\nqarn: looked in the current directory and in "
+     f"{os.path.dirname(qarn)} (QARNPATH)\n"),
     ("missing input", None, ["missing.l"], 1, "qarn: can't open missing.l\n"),
     ("bad option", b"%%\n", ["-q"], 1, "qarn: unknown flag q\n"),
     ("NUL byte", b"%%\na\0b\n", [], 1, "no match in qarn scanner - possible NULL in input\n"),

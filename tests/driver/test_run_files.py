@@ -45,8 +45,8 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as ske
         check(f"{variable} finds skeleton", "can't open skeleton" not in r.stderr, r.stderr)
     # INIT is not consulted when QARNPATH is set, even to a directory without the skeleton.
     r = run(["-t", spec], work, dict(base_env, QARNPATH=empty, INIT=skels), drop)
-    check("QARNPATH hides INIT", r.stderr == "qarn: can't open skeleton file skel.qrn\n",
-          r.stderr)
+    check("QARNPATH hides INIT", r.stderr == "qarn: can't open skeleton file skel.qrn\nqarn: "
+          f"looked in the current directory and in {empty} (QARNPATH)\n", r.stderr)
     # An empty -S path names no file.
     r = run(["-t", "-S", spec], work, base_env, drop)
     check("empty -S", r.stderr == "qarn: can't open skeleton file \n", repr(r.stderr))

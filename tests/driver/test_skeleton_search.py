@@ -48,9 +48,12 @@ with tempfile.TemporaryDirectory() as root:
         (empty, {"QARNPATH": qarnpath, "INIT": init}, [], "qarnpath"),
         (empty, {"INIT": init}, [], "init"),
         (empty, {}, [], "inst/share/qarn"),
-        # A variable that is set keeps the search to today's places: the install is not tried.
-        (empty, {"QARNPATH": empty}, [], missing),
-        (empty, {"INIT": empty}, [], missing),
+        # A variable that is set keeps the search to today's places: the install is not tried,
+        # and the message names the variable's directory.
+        (empty, {"QARNPATH": empty}, [],
+         missing + f"qarn: looked in the current directory and in {empty} (QARNPATH)\n"),
+        (empty, {"INIT": empty}, [],
+         missing + f"qarn: looked in the current directory and in {empty} (INIT)\n"),
         # A skeleton named by -S is the user's own; it is not looked for in the install.
         (empty, {}, ["-Sskel.qrn"], missing),
     ]

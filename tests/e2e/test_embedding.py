@@ -138,7 +138,8 @@ def check_plain_header():
                 return [f"plain header: {error}"]
         r = subprocess.run([qarn, "-Hno-such-dir/scan.h", "scan.l"], cwd=work, env=RUN_ENV,
                            capture_output=True, text=True)
-        if r.returncode != 1 or r.stderr != "qarn: could not create no-such-dir/scan.h\n":
+        if r.returncode != 1 or r.stderr != ("qarn: could not create no-such-dir/scan.h: "
+                                           "No such file or directory\n"):
             failures.append(f"header in a missing directory: status {r.returncode}, {r.stderr!r}")
         for program in ("program", "program_cxx"):
             r = subprocess.run([os.path.join(work, program)], input=b"one two\nthree 4\n",

@@ -85,31 +85,31 @@ void copy_section(copy_end until) {
 // Set once the first portion of the action file, the section-2 prolog, has been copied.
 bool action_prolog_copied = false;
 
-// The option macros that open every generated scanner; the skeleton gives them their meaning.
+// The option macros that open every generated scanner; the skeleton gives them their meaning,
+// and the skeleton text that follows is specialised by them (write_option_macro).
 void write_option_macros() {
-    output_text("#define YY_DEFAULT_ACTION ");
-    output_text(opt_no_default ? "YY_FATAL_ERROR( \"qarn scanner jammed\" )" : "ECHO");
-    output_text(";\n");
+    write_option_macro("YY_DEFAULT_ACTION", true,
+                       opt_no_default ? "YY_FATAL_ERROR( \"qarn scanner jammed\" );" : "ECHO;");
     struct prolog_flag {
         bool set;
-        const char *line;
+        const char *name;
     };
     const prolog_flag flags[] = {
-        {opt_debug, "#define QARN_DEBUG\n"},
-        {opt_use_ecs && !opt_direct, "#define QARN_USE_ECS\n"}, // -D's code has no class table
-        {opt_use_meta_ecs, "#define QARN_USE_MECS\n"},
-        {opt_interactive, "#define QARN_INTERACTIVE_SCANNER\n"},
-        {opt_reject, "#define QARN_REJECT_ENABLED\n"},
-        {opt_full_table, "#define QARN_FULL_TABLE\n"},
-        {opt_direct, "#define QARN_DIRECT\n"},
-        {opt_eight_bit, "#define QARN_8BIT\n"},
-        {opt_yylineno, "#define QARN_YYLINENO\n"},
-        {opt_yymore, "#define QARN_YYMORE\n"},
-        {opt_user_yywrap, "#define YY_SKIP_YYWRAP\n"},
+        {opt_debug, "QARN_DEBUG"},
+        {opt_use_ecs && !opt_direct, "QARN_USE_ECS"}, // -D's code has no class table
+        {opt_use_meta_ecs, "QARN_USE_MECS"},
+        {opt_interactive, "QARN_INTERACTIVE_SCANNER"},
+        {opt_reject, "QARN_REJECT_ENABLED"},
+        {opt_full_table, "QARN_FULL_TABLE"},
+        {opt_direct, "QARN_DIRECT"},
+        {opt_eight_bit, "QARN_8BIT"},
+        {opt_yylineno, "QARN_YYLINENO"},
+        {opt_yymore, "QARN_YYMORE"},
     };
     for (const prolog_flag &flag : flags)
-        if (flag.set)
-            output_text(flag.line);
+        write_option_macro(flag.name, flag.set);
+    // A specification may define YY_SKIP_YYWRAP itself: only qarn's definition decides it.
+    write_option_macro("YY_SKIP_YYWRAP", opt_user_yywrap, "", macro_owner::user_too);
     write_interface_prolog();
 }
 
@@ -145,13 +145,10 @@ void write_prolog() {
 void assemble_scanner(const table_input &tables) {
     // Without a '^' rule every token of a condition starts in the same state, so the scanner
     // need not look at the character before it.
-    if (!tables.anchored_rules)
-        output_text("#define QARN_NO_ANCHORED_RULES\n");
-    if (opt_full_speed) {
-        int32_t entries = tables.highest_used_cell + num_equiv_classes + 1;
-        output_format("#define YY_TRANS_OFFSET_TYPE %s\n",
-                      entries > SHORT_TABLE_LIMIT ? "long" : "short");
-    }
+    write_option_macro("QARN_NO_ANCHORED_RULES", !tables.anchored_rules);
+    int32_t entries = tables.highest_used_cell + num_equiv_classes + 1;
+    write_option_macro("YY_TRANS_OFFSET_TYPE", opt_full_speed,
+                       entries > SHORT_TABLE_LIMIT ? "long" : "short");
     copy_skeleton_section(skeleton_section::tables);
     if (opt_full_speed)
         write_full_speed_tables(tables);

@@ -162,10 +162,20 @@ void write_direct_code(const table_input &t) {
                 targeted[static_cast<size_t>(row[class_of[byte]])] = true;
     }
 
+    // Without a '^' rule every token starts in the condition's start state for the middle of a
+    // line (see QARN_NO_ANCHORED_RULES in the skeleton): the one for the start of a line is left
+    // out when no move leads to it.
+    auto left_out = [&t, &targeted](int32_t state) {
+        return !t.anchored_rules && state <= 2 * t.start_conditions && state % 2 == 0 &&
+               !targeted[static_cast<size_t>(state)];
+    };
+
     std::string text;
     // The entry: every state, since the run may stop at a NUL in any of them.
     text += "        switch (yy_state) {\n";
     for (int32_t state = 1; state <= t.states; ++state) {
+        if (left_out(state))
+            continue;
         text += "        case ";
         append_number(text, state);
         text += t.accepting[state] > 0 ? ": goto yy_resume_" : ": goto yy_state_";
@@ -181,10 +191,16 @@ void write_direct_code(const table_input &t) {
         const int32_t *row = t.rows + state * width;
         for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
             target_of[byte] = class_of[byte] > 0 ? row[class_of[byte]] : 0;
-        text.clear();
-        append_state_block(text, t, state, targeted[static_cast<size_t>(state)], target_of,
-                           group_of_target);
-        output_bytes(text.data(), text.size());
+        if (left_out(state)) {
+            // The -v report counts the automaton's moves, this state's as well.
+            for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
+                direct_moves += target_of[byte] != 0;
+        } else {
+            text.clear();
+            append_state_block(text, t, state, targeted[static_cast<size_t>(state)], target_of,
+                               group_of_target);
+            output_bytes(text.data(), text.size());
+        }
         if (opt_trace && t.accepting[state] > 0)
             std::fprintf(stderr, "state # %d accepts: [%d]\n", static_cast<int>(state),
                          static_cast<int>(t.accepting[state]));

@@ -69,10 +69,20 @@ enum class skeleton_section : int32_t {
     dispatch,  // before the rules' action cases
     closing,   // before the specification's user code
 };
+// Who may define one of the macros that qarn writes before the skeleton text that tests them.
+// option: qarn alone, so the macro is defined exactly when qarn writes it; user_too: the
+// specification's code may define it as well, so only qarn's definition is a decision.
+enum class macro_owner { option, user_too };
+// Writes "#define name value" (value may be empty) when set, and records the decision: the
+// skeleton's conditionals on name are resolved by it in every section copied from then on.
+void write_option_macro(const char *name, bool set, const char *value = "",
+                        macro_owner owner = macro_owner::option);
 // Reads the whole skeleton and checks its sections; ends the run if one is missing, unknown or
-// given twice.
+// given twice, or if its conditionals do not pair up.
 void load_skeleton();
 void reset_skeleton();
+// Copies one section, with its conditionals on the decided macros resolved: only the text they
+// choose is written, and a conditional on any other macro is kept as it stands.
 void copy_skeleton_section(skeleton_section section);
 void copy_action_section();
 

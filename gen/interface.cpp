@@ -174,16 +174,12 @@ constexpr const char *HEADER_REENTRANT_TYPES =
 } // namespace
 
 void write_interface_prolog() {
-    if (opt_header_file != nullptr)
-        output_text("#define QARN_C_LINKAGE\n");
-    if (opt_reentrant)
-        output_text("#define QARN_REENTRANT\n");
+    write_option_macro("QARN_C_LINKAGE", opt_header_file != nullptr);
+    write_option_macro("QARN_REENTRANT", opt_reentrant);
     if (opt_prefix != nullptr)
         output_text(renaming_text(false).c_str());
-    if (!tables_have_own_names())
-        return;
     for (const table_role &role : TABLE_ROLES)
-        output_format("#define %s %s\n", role.macro, table_name(role.letter).c_str());
+        write_option_macro(role.macro, tables_have_own_names(), table_name(role.letter).c_str());
 }
 
 std::string table_name(char letter) {

@@ -3,11 +3,11 @@
 generated file's own next line, named "lexyy.c" (the -o name, "<stdout>" with -t), so that a warning in
 skeleton or table text names lexyy.c and its true line while warnings in the specification's
 code name the rules file and its line. -L and standard input write no directive at all. The
-generated text itself keeps its order: for a few fixtures the output with -L, each skeleton
-section in it replaced by its number, is the golden file in directives/golden byte for byte, and
-so is the output without -L once its directives are dropped. The skeletons' own text is left out
-so that a change to a skeleton needs no new golden file; rerun with --update after an intended
-change to the text that qarn writes."""
+generated text itself keeps its order: for a few fixtures the output with -L, made with a
+skeleton whose every section is a line naming it, is the golden file in directives/golden byte
+for byte, and so is the output without -L once its directives are dropped. The skeletons' own
+text is left out so that a change to a skeleton needs no new golden file; rerun with --update
+after an intended change to the text that qarn writes."""
 import os
 import re
 import shutil
@@ -66,31 +66,10 @@ def check_returns(text, own_name, what):
             failures.append("%s: %r is under a directive for %s" % (what, marker, last))
 
 
-def skeleton_sections(form):
-    """The sections of the skeleton that form uses, as qarn copies them, with their names: each
-    begins after a line "%% name ...", which is dropped; text before the first is not copied."""
-    name = "fastskel.qrn" if {"-f", "-F", "-D"} & set(form) else "skel.qrn"
-    sections, current = [], None
-    for line in open(os.path.join(source_dir, "skeletons", name), "rb").read() \
-            .splitlines(keepends=True):
-        if line.startswith(b"%%"):
-            current = [line[2:].split()[0].rstrip(b";")]
-            sections.append(current)
-        elif current is not None:
-            current.append(line)
-    return [(s[0], b"".join(s[1:])) for s in sections]
-
-
-def without_skeleton(text, form):
-    """text with each skeleton section, found in order, replaced by a line naming it."""
-    out, at = [], 0
-    for name, section in skeleton_sections(form):
-        found = text.find(section, at) if section else -1
-        if found < 0:
-            continue
-        out += [text[at:found], b"<skeleton section %s>\n" % name]
-        at = found + len(section)
-    return b"".join(out) + text[at:]
+SECTIONS = ["interface", "tables", "routines", "matcher", "dispatch", "closing"]
+# A skeleton whose every section is one line naming it: the generated text in its order, with
+# the skeletons' own text (specialised for each form) left out.
+NAMING_SKELETON = "".join("%%%% %s\n<skeleton section %s>\n" % (n, n) for n in SECTIONS)
 
 
 def without_directives(text):
@@ -176,10 +155,13 @@ with tempfile.TemporaryDirectory() as work:
             failures.append("%s: directive with -L" % what)
 
     # The generated text in its order, against the golden files.
+    with open(os.path.join(work, "naming.skel"), "w") as f:
+        f.write(NAMING_SKELETON)
     for name, form in GOLDEN:
         shutil.copy(os.path.join(here, "golden", name + ".l"), os.path.join(work, "rules.l"))
         golden_path = os.path.join(here, "golden", "%s%s.c" % (name, "".join(form)))
-        plain = without_skeleton(run_qarn(work, form + ["-L"], "rules.l"), form)
+        sections = ["-S" + os.path.join(work, "naming.skel")]
+        plain = run_qarn(work, form + sections + ["-L"], "rules.l")
         if update:
             os.makedirs(os.path.dirname(golden_path), exist_ok=True)
             with open(golden_path, "wb") as f:
@@ -188,7 +170,7 @@ with tempfile.TemporaryDirectory() as work:
         golden = open(golden_path, "rb").read()
         if plain != golden:
             failures.append("%s %s -L differs from its golden file" % (name, form))
-        if without_skeleton(without_directives(run_qarn(work, form, "rules.l")), form) != golden:
+        if without_directives(run_qarn(work, form + sections, "rules.l")) != golden:
             failures.append("%s %s without its directives differs from its golden file"
                             % (name, form))
 

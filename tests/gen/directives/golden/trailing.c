@@ -3,6 +3,7 @@
 #define QARN_USE_MECS
 <skeleton section interface>
 #define INITIAL 0
+<skeleton section tables>
 #define YY_JAM 22
 #define YY_JAM_BASE 28
 #define YY_TEMPLATE 23

@@ -38,6 +38,9 @@ parser.add_argument("--cpu", action="store_true",
                     help="time each program by its user and system processor time")
 parser.add_argument("--pin", type=int, metavar="CPU",
                     help="run every program on this one processor")
+parser.add_argument("--clang-forms", default="D F f",
+                    help='forms also compiled with clang -O2, next to re2c\'s scanner compiled '
+                         'with it (default: "D F f"; "" for none)')
 args = parser.parse_args()
 if args.pin is not None:
     os.sched_setaffinity(0, {args.pin})  # the programs started from here inherit it
@@ -160,32 +163,36 @@ def run(program, input_path):
     return elapsed, r.stdout
 
 
-def build_qarn_form(work, qarn, tag, form):
+def build_qarn_form(work, qarn, tag, form, compiler="cc"):
     """The scanner program of one table form, or the reason it could not be built."""
-    folder = os.path.join(work, tag + (form.strip("-") or "default"))
+    folder = os.path.join(work, tag + (form.strip("-") or "default") +
+                          ("" if compiler == "cc" else "-" + compiler))
     os.mkdir(folder)
     env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
     r = subprocess.run([qarn] + form.split() + ["../spec.l"], cwd=folder, env=env,
                        capture_output=True, text=True)
     if r.returncode != 0:
         return None, f"qarn failed: {r.stderr.strip()}"
-    r = subprocess.run(["cc", "-O2", "-o", "scanner", "lexyy.c"], cwd=folder,
+    r = subprocess.run([compiler, "-O2", "-o", "scanner", "lexyy.c"], cwd=folder,
                        capture_output=True, text=True)
     if r.returncode != 0:
         return None, f"cc failed: {r.stderr.strip().splitlines()[0]}"
     return os.path.join(folder, "scanner"), None
 
 
-def build_re2c(work):
+def build_re2c(work, compiler="cc"):
     if shutil.which("re2c") is None:
         return None, "re2c not installed (apt-get install re2c)"
+    if shutil.which(compiler) is None:
+        return None, f"{compiler} not installed"
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "c_like.re")
     r = subprocess.run(["re2c", "-W", "-o", "c_like.c", source], cwd=work, capture_output=True,
                        text=True)
     if r.returncode != 0:
         return None, f"re2c failed: {r.stderr.strip()}"
-    subprocess.run(["cc", "-O2", "-o", "re2c_scanner", "c_like.c"], cwd=work, check=True)
-    return os.path.join(work, "re2c_scanner"), None
+    program = os.path.join(work, "re2c_scanner" + ("" if compiler == "cc" else "_" + compiler))
+    subprocess.run([compiler, "-O2", "-o", program, "c_like.c"], cwd=work, check=True)
+    return program, None
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -209,6 +216,14 @@ with tempfile.TemporaryDirectory() as work:
         for tag, qarn in qarns:
             programs.append((tag + (form or "default"),) +
                             build_qarn_form(work, qarn, tag.strip(), form))
+    # The same scanners compiled with clang, each measured against re2c's compiled with clang.
+    clang_forms = [f"-{f.lstrip('-')}" for f in args.clang_forms.split()]
+    if clang_forms and shutil.which("clang"):
+        programs.append(("re2c clang",) + build_re2c(work, "clang"))
+        for form in clang_forms:
+            for tag, qarn in qarns:
+                programs.append((tag + form + " clang",) +
+                                build_qarn_form(work, qarn, tag.strip(), form, "clang"))
     times = {name: [] for name, path, _ in programs if path}
     outputs = {}
     for _ in range(rounds):
@@ -233,7 +248,8 @@ with tempfile.TemporaryDirectory() as work:
             print(f"{name:<16} {error}")
             continue
         seconds = median[name]
-        ratio = f"{seconds / reference:10.2f}" if reference else f"{'-':>10}"
+        base = median.get("re2c clang") if name.endswith(" clang") else reference
+        ratio = f"{seconds / base:10.2f}" if base else f"{'-':>10}"
         tokens = outputs[name].decode().split()[0] if name != "read loop" else ""
         print(f"{name:<16} {seconds:8.3f} {size_mb / seconds:8.1f} {ratio} "
               f"{seconds / median['read loop']:10.2f}  {tokens}")

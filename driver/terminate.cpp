@@ -53,8 +53,8 @@ void write_statistics(const char *end_time) {
                  static_cast<long long>(unique_transitions),
                  static_cast<long long>(duplicate_transitions));
     if (opt_direct) {
-        // No tables: the code's moves, one case label for each byte that moves a state.
-        std::fprintf(out, "  %lld direct-coded moves (case labels)\n",
+        // No tables: the code's moves, one for each byte that moves a state.
+        std::fprintf(out, "  %lld direct-coded moves (bytes that move a state)\n",
                      static_cast<long long>(direct_moves));
     } else if (opt_full_table) {
         total = static_cast<int64_t>(states) * classes;

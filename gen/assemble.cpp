@@ -49,7 +49,7 @@ void copy_section(copy_end until) {
     FILE *stream = action_file;
     char piece[PIECE_SIZE];
     bool at_line_start = true;
-    size_t next_return = 0;
+    size_t next_return = 0, next_case = 0;
     for (;;) {
         long piece_start = std::ftell(stream);
         int32_t length = read_piece(stream, piece);
@@ -62,6 +62,15 @@ void copy_section(copy_end until) {
             action_return_points[next_return] == piece_start) {
             write_return_directive();
             ++next_return;
+        }
+        // -D: after the case label of a rule whose action the direct code jumps into, the
+        // label it jumps to.
+        if (stream == action_file && until == copy_end::at_file_end && at_line_start &&
+            next_case < rule_case_points.size() && rule_case_points[next_case].first == piece_start) {
+            int32_t rule = rule_case_points[next_case++].second;
+            if (static_cast<size_t>(rule) < direct_rule_entered.size() &&
+                direct_rule_entered[static_cast<size_t>(rule)])
+                output_format("yy_rule_%d:\n", static_cast<int>(rule));
         }
         bool ends_line = piece[length - 1] == '\n';
         if (at_line_start && until != copy_end::at_file_end) {
@@ -152,7 +161,9 @@ void assemble_scanner(const table_input &tables) {
     copy_skeleton_section(skeleton_section::tables);
     if (opt_full_speed)
         write_full_speed_tables(tables);
-    else if (!opt_direct)
+    else if (opt_direct)
+        write_direct_tables(tables);
+    else
         write_compressed_tables(tables);
     if (opt_yylineno)
         write_newline_rule_table(tables);

@@ -1,13 +1,20 @@
-// Direct code (-D): the automaton as C code inside yylex()'s matching loop, in place of
-// transition tables. A switch on yy_state enters the state to start or resume in; each state is
-// a label whose block records the rule that the state accepts and then moves on the byte at
-// yy_cp by a switch whose cases name single bytes (no case ranges, so that it stays plain C99):
-// to the next state's label, at a NUL to the skeleton's yy_at_nul with the state kept, at any
-// other byte to yy_stopped. Reads the kept DFA rows and the accepting rules (table_input) and the
-// class map; owns direct_moves. Each state's block is made in a buffer of its own and written in
-// one piece, so the writing takes time in proportion to the states times the bytes.
-// Entry point: write_direct_code.
+// Direct code (-D): the automaton as C code inside yylex(), in place of transition tables.
+// Each state is a block of code entered by a jump: it steps the cursor, reads the byte there
+// into the register yy_c and jumps to the state that the byte leads to. Its moves are grouped by
+// target into byte ranges, tested by comparisons, by a byte set (one bit of a shared table, for
+// a target of many ranges) or, in a state with many targets such as a start state, by one
+// switch over a dense map of the byte to its move. A byte that moves nowhere goes to the tail
+// of the rule that the state accepts, written once for all the states of that rule: at a NUL the
+// run stops to see whether the buffered text has ended, else the match ends there and the
+// tail continues into the rule's action. A state that has no rule of its own backs up to the
+// last match (the skeleton's yy_stopped). The tables and the entry into the start states are
+// written after the specification's first section (write_direct_tables), the code inside
+// yylex()'s matching loop (write_direct_code); the plan is made once for both.
+// Reads the kept DFA rows, the accepting rules (table_input) and the class map; owns
+// direct_moves, direct_rule_entered and the plan.
+#include <array>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,21 +24,46 @@
 #include "support/run_state.h"
 
 int64_t direct_moves;
+std::vector<bool> direct_rule_entered;
 
 namespace {
 
-// Case labels written on one line of the generated code.
-constexpr int32_t LABELS_PER_LINE = 6;
-// The byte values; a NUL ends the run instead of moving it.
+// The byte values; a NUL never moves a state (it ends the buffered text).
 constexpr int32_t BYTE_COUNT = 256;
+// A target whose bytes form this many ranges or more is tested by a byte set.
+constexpr int32_t SET_RANGES = 3;
+// A state whose moves take more tests than this is written as one switch over a dense map.
+constexpr int32_t MAX_TESTS = 4;
+// Numbers on one line of the written tables.
+constexpr int32_t TABLE_ITEMS_PER_LINE = 32;
+
+struct byte_range {
+    int32_t low, high;
+};
+
+// The bytes of one target within a state, as ranges in byte order.
+struct move_group {
+    int32_t target;
+    int32_t bytes;
+    std::vector<byte_range> ranges;
+};
+
+using byte_set = std::array<uint64_t, 4>;
+
+// The plan shared by the two writers: the byte sets and dense maps that the code tests, and the
+// code itself.
+std::map<byte_set, int32_t> set_numbers;
+std::vector<byte_set> sets;
+std::map<std::string, int32_t> map_numbers;
+std::vector<std::string> maps;
+std::string code;
 
 void append_number(std::string &text, int64_t value) {
     text += std::to_string(value);
 }
 
 // A character constant for a printable character, else the byte's number.
-void append_case_label(std::string &text, int32_t byte) {
-    text += "case ";
+void append_byte(std::string &text, int32_t byte) {
     if (byte == '\'' || byte == '\\') {
         text += "'\\";
         text += static_cast<char>(byte);
@@ -43,10 +75,87 @@ void append_case_label(std::string &text, int32_t byte) {
     } else {
         append_number(text, byte);
     }
-    text += ':';
 }
 
-// The label's comment: what the state is to a reader of the code.
+std::vector<byte_range> ranges_of(const byte_set &set) {
+    std::vector<byte_range> ranges;
+    for (int32_t byte = 1; byte < BYTE_COUNT; ++byte) {
+        if ((set[static_cast<size_t>(byte / 64)] >> (byte % 64) & 1) == 0)
+            continue;
+        if (!ranges.empty() && ranges.back().high == byte - 1)
+            ranges.back().high = byte;
+        else
+            ranges.push_back({byte, byte});
+    }
+    return ranges;
+}
+
+byte_set set_of(const std::vector<byte_range> &ranges) {
+    byte_set set{};
+    for (const byte_range &r : ranges)
+        for (int32_t byte = r.low; byte <= r.high; ++byte)
+            set[static_cast<size_t>(byte / 64)] |= uint64_t{1} << (byte % 64);
+    return set;
+}
+
+// The condition that yy_c is in the ranges, by comparisons.
+void append_range_test(std::string &text, const std::vector<byte_range> &ranges) {
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const byte_range &r = ranges[i];
+        if (i > 0)
+            text += " || ";
+        if (r.low == r.high) {
+            text += "yy_c == ";
+            append_byte(text, r.low);
+        } else if (r.high == BYTE_COUNT - 1) {
+            text += "yy_c >= ";
+            append_byte(text, r.low);
+        } else {
+            if (ranges.size() > 1)
+                text += '(';
+            text += "yy_c >= ";
+            append_byte(text, r.low);
+            text += " && yy_c <= ";
+            append_byte(text, r.high);
+            if (ranges.size() > 1)
+                text += ')';
+        }
+    }
+}
+
+// The condition that yy_c is in set, by the bit of a shared table.
+void append_set_test(std::string &text, const byte_set &set) {
+    auto [place, added] = set_numbers.emplace(set, static_cast<int32_t>(sets.size()));
+    if (added)
+        sets.push_back(set);
+    int32_t number = place->second;
+    text += "yy_direct_sets[";
+    append_number(text, number / 8);
+    text += "][yy_c] & ";
+    append_number(text, 1 << (number % 8));
+}
+
+// One move: a test of the ranges (or of a set that may hold more bytes when those have moved
+// already) and the jump.
+void append_move(std::string &text, const std::vector<byte_range> &ranges, const byte_set &set,
+                 int32_t target) {
+    text += "        if (";
+    if (static_cast<int32_t>(ranges.size()) >= SET_RANGES)
+        append_set_test(text, set);
+    else
+        append_range_test(text, ranges);
+    text += ") goto yy_state_";
+    append_number(text, target);
+    text += ";\n";
+}
+
+// The tests a group takes on its own.
+int32_t tests_of(const move_group &group) {
+    int32_t ranges = static_cast<int32_t>(group.ranges.size());
+    return ranges >= SET_RANGES ? 1 : ranges;
+}
+
+// What a state is, for a reader of the code.
 void append_state_comment(std::string &text, const table_input &t, int32_t state) {
     text += " /* state ";
     append_number(text, state);
@@ -63,89 +172,219 @@ void append_state_comment(std::string &text, const table_input &t, int32_t state
     text += " */\n";
 }
 
-// One state's block: the label that moves lead to, the record of an accepting state, the
-// switch on the next byte. An accepting state has a second label after its record, where the run
-// starts (a start state's empty match is no match) or resumes after more input was read (the
-// record was made on the way in); a label that nothing leads to is left out, and with it, for
-// an accepting state, the record. target_of[byte] is the state that byte leads to (0 for none);
-// the bytes with the same target share one move, in the order of each target's first byte.
-// group_of_target has an entry for every state, -1 on entry and again on return.
-void append_state_block(std::string &text, const table_input &t, int32_t state, bool targeted,
-                        const int32_t *target_of, std::vector<int32_t> &group_of_target) {
-    bool accepting = t.accepting[state] > 0;
-    if (targeted || !accepting) {
-        text += "    yy_state_";
-        append_number(text, state);
-        text += ':';
-        append_state_comment(text, t, state);
+// The rule whose tail a state's jam goes to: its own, or 0 to back up. A start state's match
+// from the token's start would be empty, which is no match, so it always backs up; entered by a
+// move it has recorded its rule.
+int32_t jam_rule(const table_input &t, int32_t state) {
+    return state <= 2 * t.start_conditions ? 0 : t.accepting[state];
+}
+
+// Whether an accepting state must record its match on the way in: only when a move leads to a
+// state that accepts nothing, from which the run may have to back up to it. (A state that
+// accepts and is entered from it records its own match, or jams into its own rule.)
+bool records_match(const table_input &t, int32_t state, const int32_t *target_of) {
+    if (t.accepting[state] == 0)
+        return false;
+    if (state <= 2 * t.start_conditions)
+        return true;
+    for (int32_t byte = 1; byte < BYTE_COUNT; ++byte) {
+        int32_t target = target_of[byte];
+        if (target > 0 && (t.accepting[target] == 0 || target <= 2 * t.start_conditions))
+            return true;
     }
-    if (accepting) {
+    return false;
+}
+
+// One state's block. target_of[byte] is the state that byte leads to (0 for none). Its label
+// steps the cursor and reads the byte: moves lead there, and so does the entry after a refill,
+// with the cursor stepped back (a match recorded on the way in is recorded again, the same). A
+// start state, which a token also enters, records a match only when a move enters it, so that
+// entry and the one after a refill (yy_resume_) come after the record.
+void append_state_block(std::string &text, const table_input &t, int32_t state, bool targeted,
+                        const int32_t *target_of, std::vector<int32_t> &group_of_target,
+                        std::vector<bool> &tail_used) {
+    bool start_state = state <= 2 * t.start_conditions;
+    if (start_state) {
         if (targeted) {
-            text += "        yy_act = ";
-            append_number(text, t.accepting[state]);
-            text += ";\n        yy_last_match = yy_cp;\n";
+            text += "    yy_state_";
+            append_number(text, state);
+            text += ": ++yy_cp;\n";
+            if (t.accepting[state] > 0) {
+                text += "        yy_act = ";
+                append_number(text, t.accepting[state]);
+                text += "; yy_last_match = yy_cp;\n";
+            }
         }
         text += "    yy_resume_";
         append_number(text, state);
-        text += ':';
-        if (targeted)
-            text += " /* entered by the switch on yy_state: nothing to record */\n";
-        else
-            append_state_comment(text, t, state);
+        text += ": yy_c = (unsigned char) *yy_cp;";
+        append_state_comment(text, t, state);
+        if (t.anchored_rules || state % 2 != 0) {
+            text += "    yy_first_";
+            append_number(text, state);
+            text += ": /* the token's first byte is in yy_c */\n";
+        }
+    } else {
+        text += "    yy_state_";
+        append_number(text, state);
+        text += ": yy_c = (unsigned char) *++yy_cp;\n";
+        if (records_match(t, state, target_of)) {
+            text += "        yy_act = ";
+            append_number(text, t.accepting[state]);
+            text += "; yy_last_match = yy_cp;\n";
+        }
     }
-    text += "        switch ((unsigned char) *yy_cp) {\n        case 0: /* a NUL: maybe the end of "
-            "the buffered text */\n            yy_state = ";
-    append_number(text, state);
-    text += ";\n            goto yy_at_nul;\n";
 
-    // Group the bytes by target: a bucket for each distinct target, filled in byte order.
-    int32_t group_target[BYTE_COUNT], group_size[BYTE_COUNT], group_start[BYTE_COUNT + 1];
-    int32_t group_of[BYTE_COUNT], ordered[BYTE_COUNT];
-    int32_t groups = 0;
+    // The moves, grouped by target in the order of each target's first byte.
+    std::vector<move_group> groups;
+    byte_set moving{};
     for (int32_t byte = 1; byte < BYTE_COUNT; ++byte) {
-        group_of[byte] = -1;
         int32_t target = target_of[byte];
         if (target == 0)
             continue;
+        moving[static_cast<size_t>(byte / 64)] |= uint64_t{1} << (byte % 64);
         int32_t &g = group_of_target[static_cast<size_t>(target)];
         if (g < 0) {
-            g = groups;
-            group_target[groups] = target;
-            group_size[groups++] = 0;
+            g = static_cast<int32_t>(groups.size());
+            groups.push_back({target, 0, {}});
         }
-        group_of[byte] = g;
-        ++group_size[g];
+        move_group &group = groups[static_cast<size_t>(g)];
+        ++group.bytes;
+        if (!group.ranges.empty() && group.ranges.back().high == byte - 1)
+            group.ranges.back().high = byte;
+        else
+            group.ranges.push_back({byte, byte});
+        ++direct_moves;
     }
-    for (int32_t g = 0; g < groups; ++g)
-        group_of_target[static_cast<size_t>(group_target[g])] = -1;
-    group_start[0] = 0;
-    for (int32_t g = 0; g < groups; ++g)
-        group_start[g + 1] = group_start[g] + group_size[g];
-    for (int32_t g = 0; g < groups; ++g)
-        group_size[g] = 0;
-    for (int32_t byte = 1; byte < BYTE_COUNT; ++byte) {
-        int32_t g = group_of[byte];
-        if (g >= 0)
-            ordered[group_start[g] + group_size[g]++] = byte;
-    }
+    for (const move_group &group : groups)
+        group_of_target[static_cast<size_t>(group.target)] = -1;
 
-    for (int32_t g = 0; g < groups; ++g) {
-        for (int32_t k = group_start[g]; k < group_start[g + 1]; ++k) {
-            bool line_start = (k - group_start[g]) % LABELS_PER_LINE == 0;
-            text += line_start ? (k > group_start[g] ? "\n        " : "        ") : " ";
-            append_case_label(text, ordered[k]);
+    if (!groups.empty()) {
+        // The target of the most bytes is tested last, by the smaller of its own ranges and
+        // those of all the moving bytes, which it may take once the others have moved; a loop
+        // back into the state itself is tested first, on its own bytes.
+        size_t main = 0;
+        for (size_t g = 1; g < groups.size(); ++g)
+            if (groups[g].bytes > groups[main].bytes)
+                main = g;
+        bool loop_first = groups[main].target == state;
+        std::vector<byte_range> moving_ranges = ranges_of(moving);
+        bool main_by_moving = !loop_first && moving_ranges.size() < groups[main].ranges.size();
+        int32_t tests = 0;
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (g != main)
+                tests += tests_of(groups[g]);
+        if (tests > MAX_TESTS) {
+            // One switch over a map that numbers each byte's move (0: none).
+            std::string map(BYTE_COUNT, '\0');
+            for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
+                if (target_of[byte] > 0)
+                    for (size_t g = 0; g < groups.size(); ++g)
+                        if (groups[g].target == target_of[byte])
+                            map[static_cast<size_t>(byte)] = static_cast<char>(g + 1);
+            auto [place, added] = map_numbers.emplace(map, static_cast<int32_t>(maps.size()));
+            if (added)
+                maps.push_back(map);
+            text += "        switch (yy_direct_maps[";
+            append_number(text, place->second);
+            text += "][yy_c]) {\n";
+            for (size_t g = 0; g < groups.size(); ++g) {
+                text += "        case ";
+                append_number(text, static_cast<int64_t>(g) + 1);
+                text += ": goto yy_state_";
+                append_number(text, groups[g].target);
+                text += ";\n";
+            }
+            text += "        }\n";
+        } else {
+            if (loop_first)
+                append_move(text, groups[main].ranges, set_of(groups[main].ranges), state);
+            for (size_t g = 0; g < groups.size(); ++g)
+                if (g != main)
+                    append_move(text, groups[g].ranges, set_of(groups[g].ranges),
+                                groups[g].target);
+            if (!loop_first) {
+                if (main_by_moving)
+                    append_move(text, moving_ranges, moving, groups[main].target);
+                else
+                    append_move(text, groups[main].ranges, set_of(groups[main].ranges),
+                                groups[main].target);
+            }
         }
-        direct_moves += group_start[g + 1] - group_start[g];
-        text += "\n            ++yy_cp;\n            goto yy_state_";
-        append_number(text, group_target[g]);
-        text += ";\n";
     }
-    text += "        default:\n            goto yy_stopped;\n        }\n";
+    int32_t rule = jam_rule(t, state);
+    tail_used[static_cast<size_t>(rule)] = true;
+    text += "        yy_state = ";
+    append_number(text, state);
+    text += "; goto yy_jam_";
+    append_number(text, rule);
+    text += ";\n";
+}
+
+// The tail of the states of one rule (0: of the states that accept none) when the byte at yy_cp
+// moves them nowhere: a NUL may be the end of the buffered text; any other byte ends the match,
+// which for a rule goes on into its action.
+void append_tail(std::string &text, int32_t rule) {
+    text += "    yy_jam_";
+    append_number(text, rule);
+    if (rule == 0) {
+        text += ": /* no move from a state that accepts no rule: back up */\n"
+                "        if (yy_c == 0) goto yy_at_nul;\n        goto yy_stopped;\n";
+        return;
+    }
+    text += ": yy_act = ";
+    append_number(text, rule);
+    text += ";\n        if (yy_c == 0) goto yy_nul_match;\n        YY_DIRECT_MATCH;\n"
+            "        goto yy_rule_";
+    append_number(text, rule);
+    text += ";\n";
+}
+
+void write_byte_table(const char *comment, const char *name, size_t rows,
+                      const unsigned char *(*row_of)(size_t)) {
+    std::string text = comment;
+    text += "static const unsigned char ";
+    text += name;
+    text += '[';
+    append_number(text, static_cast<int64_t>(rows));
+    text += "][256] = {\n";
+    for (size_t r = 0; r < rows; ++r) {
+        const unsigned char *row = row_of(r);
+        text += "    {";
+        for (int32_t byte = 0; byte < BYTE_COUNT; ++byte) {
+            if (byte % TABLE_ITEMS_PER_LINE == 0)
+                text += byte == 0 ? "" : "\n     ";
+            append_number(text, row[byte]);
+            if (byte + 1 < BYTE_COUNT)
+                text += ',';
+        }
+        text += r + 1 < rows ? "},\n" : "}\n";
+    }
+    text += "};\n";
+    output_bytes(text.data(), text.size());
+}
+
+std::vector<std::array<unsigned char, BYTE_COUNT>> set_rows;
+
+const unsigned char *set_row(size_t r) {
+    return set_rows[r].data();
+}
+
+const unsigned char *map_row(size_t r) {
+    return reinterpret_cast<const unsigned char *>(maps[r].data());
 }
 
 } // namespace
 
-void write_direct_code(const table_input &t) {
+void write_direct_tables(const table_input &t) {
+    set_numbers.clear();
+    sets.clear();
+    map_numbers.clear();
+    maps.clear();
+    set_rows.clear();
+    code.clear();
+    direct_rule_entered.assign(static_cast<size_t>(t.rules) + 1, false);
+
     int64_t width = num_equiv_classes + 1;
     // The class of every byte that is a character; the others (NUL, and from 128 up without
     // -8) move no state.
@@ -153,7 +392,7 @@ void write_direct_code(const table_input &t) {
     for (int32_t byte = 1; byte <= charset_size && byte < BYTE_COUNT; ++byte)
         class_of[byte] = written_class_of(byte);
     // The states that the move on some byte leads to (by bytes, not classes: under -i a class
-    // may be left without a byte of its own).
+    // may be left without a byte of its own). Only these and the start states are written.
     std::vector<bool> targeted(static_cast<size_t>(t.states) + 1, false);
     for (int32_t state = 1; state <= t.states; ++state) {
         const int32_t *row = t.rows + state * width;
@@ -161,50 +400,160 @@ void write_direct_code(const table_input &t) {
             if (class_of[byte] > 0)
                 targeted[static_cast<size_t>(row[class_of[byte]])] = true;
     }
-
     // Without a '^' rule every token starts in the condition's start state for the middle of a
     // line (see QARN_NO_ANCHORED_RULES in the skeleton): the one for the start of a line is left
     // out when no move leads to it.
-    auto left_out = [&t, &targeted](int32_t state) {
-        return !t.anchored_rules && state <= 2 * t.start_conditions && state % 2 == 0 &&
-               !targeted[static_cast<size_t>(state)];
+    auto written = [&](int32_t state) {
+        if (targeted[static_cast<size_t>(state)])
+            return true;
+        return state <= 2 * t.start_conditions && (t.anchored_rules || state % 2 != 0);
     };
 
-    std::string text;
-    // The entry: every state, since the run may stop at a NUL in any of them.
-    text += "        switch (yy_state) {\n";
+    // The entry after a refill: the state that stood at the NUL.
+    code += "    yy_run:\n        --yy_cp;\n        switch (yy_state) {\n";
     for (int32_t state = 1; state <= t.states; ++state) {
-        if (left_out(state))
+        if (!written(state))
             continue;
-        text += "        case ";
-        append_number(text, state);
-        text += t.accepting[state] > 0 ? ": goto yy_resume_" : ": goto yy_state_";
-        append_number(text, state);
-        text += ";\n";
+        code += "        case ";
+        append_number(code, state);
+        code += state <= 2 * t.start_conditions ? ": ++yy_cp; goto yy_resume_" : ": goto yy_state_";
+        append_number(code, state);
+        code += ";\n";
     }
-    text += "        default: goto yy_stopped;\n        }\n";
-    output_bytes(text.data(), text.size());
+    code += "        default: goto yy_stopped;\n        }\n";
 
     int32_t target_of[BYTE_COUNT] = {};
     std::vector<int32_t> group_of_target(static_cast<size_t>(t.states) + 1, -1);
+    std::vector<bool> tail_used(static_cast<size_t>(t.rules) + 1, false);
     for (int32_t state = 1; state <= t.states; ++state) {
         const int32_t *row = t.rows + state * width;
         for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
             target_of[byte] = class_of[byte] > 0 ? row[class_of[byte]] : 0;
-        if (left_out(state)) {
-            // The -v report counts the automaton's moves, this state's as well.
+        if (!written(state)) {
             for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
-                direct_moves += target_of[byte] != 0;
-        } else {
-            text.clear();
-            append_state_block(text, t, state, targeted[static_cast<size_t>(state)], target_of,
-                               group_of_target);
-            output_bytes(text.data(), text.size());
+                direct_moves += target_of[byte] > 0;
+            continue;
         }
+        append_state_block(code, t, state, targeted[static_cast<size_t>(state)], target_of,
+                           group_of_target, tail_used);
         if (opt_trace && t.accepting[state] > 0)
             std::fprintf(stderr, "state # %d accepts: [%d]\n", static_cast<int>(state),
                          static_cast<int>(t.accepting[state]));
     }
+    bool rule_tails = false;
+    for (int32_t rule = 1; rule <= t.rules; ++rule)
+        rule_tails = rule_tails || tail_used[static_cast<size_t>(rule)];
+    if (rule_tails)
+        code += "    yy_nul_match: /* a NUL after a match of yy_act */\n"
+                "        yy_last_match = yy_cp;\n        goto yy_at_nul;\n";
+    for (int32_t rule = 0; rule <= t.rules; ++rule) {
+        if (!tail_used[static_cast<size_t>(rule)])
+            continue;
+        append_tail(code, rule);
+        if (rule > 0)
+            direct_rule_entered[static_cast<size_t>(rule)] = true;
+    }
     if (opt_trace)
         trace_class_table();
+
+    // The tables, at file scope.
+    set_rows.assign((sets.size() + 7) / 8, {});
+    for (size_t k = 0; k < sets.size(); ++k)
+        for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
+            if (sets[k][static_cast<size_t>(byte / 64)] >> (byte % 64) & 1)
+                set_rows[k / 8][static_cast<size_t>(byte)] |=
+                    static_cast<unsigned char>(1 << (k % 8));
+    if (!set_rows.empty())
+        write_byte_table("/* Byte sets that the direct code tests: byte c is in set 8 k + j when "
+                         "bit j of\n * yy_direct_sets[k][c] is set. */\n",
+                         "yy_direct_sets", set_rows.size(), set_row);
+    if (!maps.empty())
+        write_byte_table("/* The moves of the states with many targets: the case of the move on "
+                         "each byte, 0 for none. */\n",
+                         "yy_direct_maps", maps.size(), map_row);
+
+    // The entry into the start state of the token, with its first byte in yy_c.
+    std::string entry = "/* Enters the start state yy_state with the token's first byte in yy_c. "
+                        "*/\n#define YY_DIRECT_START \\\n";
+    if (!t.anchored_rules && t.start_conditions == 1) {
+        entry += "    goto yy_first_1\n";
+    } else {
+        entry += "    switch (yy_state) { \\\n";
+        for (int32_t state = 1; state <= 2 * t.start_conditions; ++state) {
+            if (!t.anchored_rules && state % 2 == 0)
+                continue;
+            entry += "    case ";
+            append_number(entry, state);
+            entry += ": goto yy_first_";
+            append_number(entry, state);
+            entry += "; \\\n";
+        }
+        entry += "    default: goto yy_stopped; \\\n    }\n";
+    }
+    output_bytes(entry.data(), entry.size());
+}
+
+void write_direct_code(const table_input &) {
+    output_bytes(code.data(), code.size());
+    code.clear();
+    code.shrink_to_fit();
+}
+
+// An action leaves the scanner where its match ended when it does no more than compute with
+// names and numbers: no call, cast or parenthesis (which any scanner routine or macro with
+// arguments needs), no string, no preprocessor line, no jump out of the case, and no name of the
+// scanner's own but the token's text, length and line. Its other names are returned, since one
+// of them could be a macro of the specification's that hides a call.
+bool action_is_still(const std::string &text, std::vector<std::string> &names) {
+    static const char *const jumps[] = {"return", "goto", "break", "continue", "case",
+                                        "default", "switch", "asm", "__asm__"};
+    static const char *const scanner_names[] = {"yytext", "yyleng", "yylineno", "yylval",
+                                                "yylloc"};
+    auto is_name_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            size_t end = text.find("*/", i + 2);
+            if (end == std::string::npos)
+                return false;
+            i = end + 2;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            size_t end = text.find('\n', i);
+            i = end == std::string::npos ? n : end;
+        } else if (c >= '0' && c <= '9') {
+            while (i < n && (is_name_char(text[i]) || text[i] == '.'))
+                ++i;
+        } else if (is_name_char(c)) {
+            size_t start = i;
+            while (i < n && is_name_char(text[i]))
+                ++i;
+            std::string name = text.substr(start, i - start);
+            for (const char *jump : jumps)
+                if (name == jump)
+                    return false;
+            if (name.compare(0, 2, "yy") == 0 || name.compare(0, 2, "YY") == 0) {
+                bool allowed = false;
+                for (const char *known : scanner_names)
+                    allowed = allowed || name == known;
+                if (!allowed)
+                    return false;
+            }
+            bool seen = false;
+            for (const std::string &other : names)
+                seen = seen || other == name;
+            if (!seen)
+                names.push_back(name);
+        } else if (std::string("+-*/%=<>!&|^~?:;,.[]{}").find(c) != std::string::npos) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }

@@ -10,6 +10,8 @@
 // write_rule_case_head, write_eof_rule_case_head, write_action_end, write_prolog_end,
 // write_default_rule_action, write_full_table_header, write_full_table_row, write_full_table_end.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gen/gen.h"
 #include "gen/gen_internal.h"
@@ -57,10 +59,19 @@ void write_full_table_value(int32_t value) {
 
 std::vector<long> action_return_points;
 long prolog_directive_end;
+std::vector<std::pair<long, int32_t>> rule_case_points;
+
+namespace {
+// -D: where the text of the action being read starts in the action file, -1 when it is the
+// action of an end-of-input rule.
+long action_text_start = -1;
+} // namespace
 
 void reset_return_points() {
     action_return_points.clear();
     prolog_directive_end = 0;
+    rule_case_points.clear();
+    action_text_start = -1;
 }
 
 void copy_to_output(const char *text, size_t length) {
@@ -84,6 +95,8 @@ void write_rule_case_head(int32_t rule, int32_t head, int32_t trail, bool entere
     if (entered_from_previous)
         std::fputs("\t/* fall through */\n", action_file);
     std::fprintf(action_file, "case %d:\n", rule);
+    if (opt_direct)
+        rule_case_points.emplace_back(std::ftell(action_file), rule);
     if (head > 0 || trail > 0) {
         if (entered_from_previous)
             std::fprintf(action_file, "if (yy_act == %d) {\n", rule);
@@ -92,6 +105,7 @@ void write_rule_case_head(int32_t rule, int32_t head, int32_t trail, bool entere
             std::fputs("}\n", action_file);
     }
     write_line_directive(action_file);
+    action_text_start = std::ftell(action_file);
 }
 
 void write_eof_rule_case_head(const char *const *condition_names, int32_t count,
@@ -101,11 +115,32 @@ void write_eof_rule_case_head(const char *const *condition_names, int32_t count,
     for (int32_t i = 0; i < count; ++i)
         std::fprintf(action_file, "case YY_STATE_EOF(%s):\n", condition_names[i]);
     write_line_directive(action_file);
+    action_text_start = -1;
 }
 
 void write_action_end() {
+    long end = std::ftell(action_file);
     if (line_directives_written())
-        action_return_points.push_back(std::ftell(action_file));
+        action_return_points.push_back(end);
+    // -D: after an action that leaves the scanner where its match ended, the next token starts
+    // at once (YY_BREAK_STILL), unless a name in it is a macro.
+    if (opt_direct && action_text_start >= 0 && end > action_text_start) {
+        std::string text(static_cast<size_t>(end - action_text_start), '\0');
+        bool read = std::fseek(action_file, action_text_start, SEEK_SET) == 0 &&
+                    std::fread(text.data(), 1, text.size(), action_file) == text.size();
+        if (std::fseek(action_file, end, SEEK_SET) != 0)
+            fatal_error_str("can't write to temporary action file %s", "qarnXXXXXX");
+        std::vector<std::string> names;
+        if (read && action_is_still(text, names)) {
+            // YY_STILL_TAKEN tells the code after the actions that some action jumps there.
+            std::string guard = names.empty() ? "#if 1" : "#if";
+            for (size_t i = 0; i < names.size(); ++i)
+                guard += (i == 0 ? " !defined(" : " && !defined(") + names[i] + ")";
+            std::fprintf(action_file, "%s\n#define YY_STILL_TAKEN\n\tYY_BREAK_STILL\n#endif\n",
+                         guard.c_str());
+        }
+    }
+    action_text_start = -1;
     std::fputs("\tYY_BREAK\n", action_file);
 }
 

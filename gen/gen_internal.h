@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/support.h"
@@ -54,8 +55,18 @@ void write_class_table();
 // its lower case's; and the -T listing of every character's class.
 int32_t written_class_of(int32_t ch);
 void trace_class_table();
-// -D: the automaton as C code, written into yylex()'s matching loop (direct.cpp).
+// -D (direct.cpp): the byte tables and the start-state entry of the direct code after the
+// specification's first section, then the automaton as C code inside yylex()'s matching loop.
+// direct_rule_entered[rule] is set for the rules whose action the code enters by a jump to
+// yy_rule_<rule>, a label that the copy of the action cases writes after the rule's case label.
+void write_direct_tables(const table_input &tables);
 void write_direct_code(const table_input &tables);
+extern std::vector<bool> direct_rule_entered;
+// -D: where in the action file each rule's case label ends (offset, rule), and whether an action
+// text leaves the scanner where its match ended, so that the next token may start at once; the
+// identifiers that it names go to names (a macro among them could hide anything).
+extern std::vector<std::pair<long, int32_t>> rule_case_points;
+bool action_is_still(const std::string &text, std::vector<std::string> &names);
 void write_full_speed_tables(const table_input &tables);
 // With -l: which rules can match a newline.
 void write_newline_rule_table(const table_input &tables);

@@ -89,7 +89,8 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
         table = re.search(r"short int n\[\]\[128\] =\s*\{(.*?)\} ;", f.read(), re.S).group(1)
     entries = [int(v) for v in table.replace(",", " ").split()]
     moves = sum(1 for i, v in enumerate(entries) if i % 128 != 0 and v != 0)
-    check("-D moves", number(rep, r"  (\d+) direct-coded moves \(case labels\)") == moves,
+    check("-D moves",
+          number(rep, r"  (\d+) direct-coded moves \(bytes that move a state\)") == moves,
           (moves, rep))
     check("-D total", number(rep, r"  (\d+) total table entries needed") == 0, rep)
     check("-D no table lines", not any("base/def" in l or "table entries" in l and

@@ -130,9 +130,10 @@ in_order("-f order", text, [FIRST, "int section_one;", "static short int n[][", 
                             "S_matcher\nS_dispatch\n", "case 1:", "S_closing\n",
                             "int section_three;"])
 text = generate(["-L", "-D"])
-in_order("-D order", text, [FIRST, "int section_one;", "S_tables\nS_routines\n", "prolog_line",
-                            "S_matcher\n", "switch (yy_state) {", "yy_state_1:", "S_dispatch\n",
-                            "case 1:", "S_closing\n", "int section_three;"])
+in_order("-D order", text, [FIRST, "int section_one;", "S_tables\n", "#define YY_DIRECT_START",
+                            "S_routines\n", "prolog_line", "S_matcher\n", "switch (yy_state) {",
+                            "yy_resume_1:", "S_dispatch\n", "case 1:", "S_closing\n",
+                            "int section_three;"])
 check("-D writes no tables", " n[" not in text and " l[" not in text and " e[" not in text)
 
 # Line directives: line 1 after the first section, and the line of the "%%" before section 3.

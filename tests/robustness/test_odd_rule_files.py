@@ -95,7 +95,7 @@ STATS_LINES = [
     r"  \d+ state/nextstate pairs created", r"  \d+/\d+ unique/duplicate transitions",
 ]
 STATS_TAIL = [
-    r"  \d+ table entries", r"  \d+ direct-coded moves \(case labels\)",
+    r"  \d+ table entries", r"  \d+ direct-coded moves \(bytes that move a state\)",
     r"  \d+/\d+ base/def entries created",
     r"  \d+/\d+ \(peak \d+\) nxt/chk entries created",
     r"  \d+/\d+ \(peak \d+\) template nxt/chk entries created", r"  \d+ empty table entries",

@@ -140,30 +140,34 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
     if r.returncode != 1 or r.stderr != b"qarn: could not write standard output\n":
         failures.append(f"-t to a full device: status {r.returncode}, stderr {r.stderr!r}")
 
-    # A regular file that cannot be written: a file-size limit (16 KiB) that the generated file
-    # passes while the action file stays under it. With SIGXFSZ ignored the write fails and the
-    # run reports it; with SIGXFSZ as is, the signal ends the run. Either way the earlier
-    # lexyy.c and header stay, and no temporary is left.
-    def limited(ignore):
+    # A regular file that cannot be written: a file-size limit that the generated file passes
+    # (16 KiB), or with -t the header (1 KiB), while the action file stays under it. With SIGXFSZ
+    # ignored the write fails and the run reports it; with SIGXFSZ as is, the signal ends the
+    # run. Either way the earlier lexyy.c and header stay, and no temporary is left.
+    def limited(size, ignore):
         def set_limit():
-            resource.setrlimit(resource.RLIMIT_FSIZE, (16384, 16384))
+            resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN if ignore else signal.SIG_DFL)
         return set_limit
     header = os.path.join(work, "h.h")
-    for ignore, status, stderr in ((True, 1, b"qarn: could not write lexyy.c\n"),
-                                   (False, -signal.SIGXFSZ, b"")):
+    for options, size, ignore, status, stderr in (
+            (["-Hh.h"], 16384, True, 1, b"qarn: could not write lexyy.c\n"),
+            (["-Hh.h"], 16384, False, -signal.SIGXFSZ, b""),
+            (["-t", "-Hh.h"], 1024, True, 1, b"qarn: could not write h.h\n"),
+            (["-t", "-Hh.h"], 1024, False, -signal.SIGXFSZ, b"")):
+        name = f"file-size limit {size}, {' '.join(options)}, SIGXFSZ ignored {ignore}"
         fresh_directories(work, tmp)
         with open(header, "wb") as f:
             f.write(LAST_GOOD)
-        r = run(b"%%\na ;\n", ["-Hh.h"], work, tmp, stdout=subprocess.PIPE,
-                stderr=subprocess.PIPE, preexec_fn=limited(ignore))
+        r = run(b"%%\na ;\n", options, work, tmp, stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE, preexec_fn=limited(size, ignore))
         with open(header, "rb") as f:
             header_kept = f.read() == LAST_GOOD
         os.remove(header)
         if r.returncode != status or r.stderr != stderr or not header_kept:
-            failures.append(f"file-size limit, SIGXFSZ ignored {ignore}: status {r.returncode}, "
-                            f"stderr {r.stderr!r}, header kept {header_kept}")
-        check_leftovers(f"file-size limit, SIGXFSZ ignored {ignore}", work, tmp, 1)
+            failures.append(f"{name}: status {r.returncode}, stderr {r.stderr!r}, "
+                            f"header kept {header_kept}")
+        check_leftovers(name, work, tmp, 1)
     # A header that cannot be written fails the run, and lexyy.c stays as it was; a written one
     # comes with the new lexyy.c.
     fresh_directories(work, tmp)

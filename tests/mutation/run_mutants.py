@@ -21,7 +21,9 @@ The list is blocks of "field: value" lines separated by blank lines; '#' starts 
     file:       the source file, relative to the top of the tree
     line:       text that occurs in exactly one line of that file: the line the fault goes into
     nth:        when the text is in several lines, the fault goes into the nth of them (from 1)
-    kind:       flip (a comparison or logical operator turned round), drop (the line removed),
+    kind:       flip (a comparison or logical operator turned round), drop (the line removed:
+                not the only statement of an if or a loop, which would then take the next one;
+                replace it with "(void) 0;" there),
                 off-by-one (a number or expression one more, or one less with "by: -1"),
                 replace (the text of "line" replaced by the text of "with")
     at:         for flip and off-by-one, the part of the line to change (flip: its first

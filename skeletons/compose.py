@@ -9,8 +9,8 @@ A part is C text with three kinds of line of its own, which are never copied:
   @@ full         the lines that follow go into fastskel.qrn only
 A piece ends at the next "@@ piece" line or at the end of its file, and the next piece begins
 again with "@@ both". Each skeleton is the pieces of ORDER, in that order, with the lines meant
-for it; the "%% name" lines that divide a skeleton into sections stand in the parts like any
-other line.
+for it, after a line that tells a reader of the file to edit the parts; the "%% name" lines
+that divide a skeleton into sections stand in the parts like any other line.
 
   python3 compose.py OUT_DIR       writes skel.qrn and fastskel.qrn into OUT_DIR
   python3 compose.py --check DIR   exits 1, naming them, when the files in DIR differ from what
@@ -104,7 +104,10 @@ def compose():
     unused = {f[:-4] for f in os.listdir(PARTS) if f.endswith(".qrn")} - set(cache)
     if unused:
         sys.exit(f"parts in no skeleton: {sorted(unused)}")
-    return {name: "".join(lines) for name, lines in texts.items()}
+    # Text before a skeleton's first "%%" line is never copied into a scanner.
+    note = ("Composed by skeletons/compose.py from skeletons/parts: edit the parts, not this file,"
+            " and compose again.\n")
+    return {name: note + "".join(lines) for name, lines in texts.items()}
 
 
 def main(argv):

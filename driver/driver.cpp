@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "classes/classes.h"
@@ -41,6 +42,14 @@ void set_default_options() {
     output_file_name = nullptr;
     opt_reentrant = false;
     opt_prefix = opt_header_file = nullptr;
+    opt_bison_bridge = opt_bison_locations = false;
+    opt_extra_type = nullptr;
+    opt_no_yyalloc = opt_no_yyrealloc = opt_no_yyfree = false;
+    opt_no_stdinit = opt_yytext_array = opt_main = false;
+    routines_left_out = 0;
+    specification_yy_decl = nullptr;
+    yywrap_option_given = false;
+    option_output_file_name = nullptr;
 }
 
 // The letters of one -c argument after the "c". The first -c of a command line starts from no
@@ -65,14 +74,17 @@ void take_compression_letters(const char *letters, bool &c_seen) {
     }
 }
 
-// The file name that fills the rest of an option argument, from the letter at p on; the letter
-// must open its argument, and the name may not be empty.
-const char *file_name_value(const char *argument, const char *p) {
+// The value of an option letter: the rest of its argument, or else the next argument, which
+// next then steps over. The letter must open its argument; null when there is no value.
+const char *letter_value(int argc, char **argv, int &next, const char *p) {
+    const char *argument = argv[next];
     if (p != argument + 1)
         fatal_error_int("-%c flag must be given separately", static_cast<unsigned char>(*p));
-    if (p[1] == '\0')
-        fatal_error_int("-%c flag needs a file name", static_cast<unsigned char>(*p));
-    return p + 1;
+    if (p[1] != '\0')
+        return p + 1;
+    if (next + 1 < argc)
+        return argv[++next];
+    return nullptr;
 }
 
 // The long options of the messages and of the graph; false for any other argument.
@@ -96,14 +108,84 @@ bool take_message_option(const char *argument) {
     return false;
 }
 
-// The letters of one option argument; returns when the argument is used up.
-void take_option_letters(const char *argument, bool &c_seen) {
+// A file name for an option letter, which may not be empty.
+const char *file_name_value(int argc, char **argv, int &next, const char *p) {
+    const char *value = letter_value(argc, argv, next, p);
+    if (value == nullptr || *value == '\0')
+        fatal_error_int("-%c flag needs a file name", static_cast<unsigned char>(*p));
+    return value;
+}
+
+const char *prefix_value(const char *value) {
+    if (value == nullptr || !is_identifier(value))
+        fatal_error("-P flag needs a prefix that can begin a C name");
+    return value;
+}
+
+[[noreturn]] void unknown_option(const char *argument) {
+    std::string message = std::string("unknown option ") + argument +
+                          " (qarn --help lists the options)";
+    fatal_error(message.c_str());
+}
+
+// A long option: --help, --version, a valued one as --name=VALUE or --name VALUE (next steps
+// over the value), or an %option word as --word or --noword.
+void take_long_option(int argc, char **argv, int &next) {
+    const char *argument = argv[next];
     if (std::strcmp(argument, "--help") == 0)
         exit_with_usage();
     if (std::strcmp(argument, "--version") == 0)
         exit_with_version();
     if (take_message_option(argument))
         return;
+    std::string word = argument + 2;
+    size_t equals = word.find('=');
+    std::string name = word.substr(0, equals);
+    struct valued_option {
+        const char *name;
+        const char **target;
+    };
+    const valued_option valued[] = {
+        {"outfile", &output_file_name},   {"header-file", &opt_header_file},
+        {"prefix", &opt_prefix},          {"skel", &skeleton_path},
+        {"extra-type", &opt_extra_type},  {"graph", &graph_file_name},
+    };
+    for (const valued_option &option : valued) {
+        if (name != option.name)
+            continue;
+        const char *value = nullptr;
+        if (equals != std::string::npos)
+            value = argument + 2 + equals + 1;
+        else if (next + 1 < argc)
+            value = argv[++next];
+        if (value == nullptr || (*value == '\0' && option.target != &skeleton_path)) {
+            std::string message = "--" + name + " needs a value";
+            fatal_error(message.c_str());
+        }
+        *option.target = option.target == &opt_prefix ? prefix_value(value) : value;
+        return;
+    }
+    if (equals == std::string::npos) {
+        switch (take_option_word(word)) {
+        case option_word_result::TAKEN: return;
+        case option_word_result::UNSUPPORTED: {
+            std::string message = "--" + word + " is not supported by qarn";
+            fatal_error(message.c_str());
+        }
+        case option_word_result::UNKNOWN: break;
+        }
+    }
+    unknown_option(argument);
+}
+
+// The letters of one option argument, or a long option; returns when the argument (and the
+// value that may follow it) is used up.
+void take_option_letters(int argc, char **argv, int &next, bool &c_seen) {
+    const char *argument = argv[next];
+    if (argument[1] == '-') {
+        take_long_option(argc, argv, next);
+        return;
+    }
     for (const char *p = argument + 1; *p != '\0'; ++p) {
         switch (*p) {
         case 'F':
@@ -130,20 +212,21 @@ void take_option_letters(const char *argument, bool &c_seen) {
             opt_full_table = true;
             opt_use_ecs = opt_use_meta_ecs = false;
             break;
-        case 'S':
+        case 'S': {
             if (p != argument + 1)
                 fatal_error("-S flag must be given separately");
-            skeleton_path = p + 1;
+            // An empty path stays empty at the end of the command line (see open_skeleton).
+            const char *value = letter_value(argc, argv, next, p);
+            skeleton_path = value != nullptr ? value : "";
             return;
-        case 'o': output_file_name = file_name_value(argument, p); return;
-        case 'g': graph_file_name = file_name_value(argument, p); return;
-        case 'H': opt_header_file = file_name_value(argument, p); return;
+        }
+        case 'o': output_file_name = file_name_value(argc, argv, next, p); return;
+        case 'g': graph_file_name = file_name_value(argc, argv, next, p); return;
+        case 'H': opt_header_file = file_name_value(argc, argv, next, p); return;
         case 'P':
             if (p != argument + 1)
                 fatal_error("-P flag must be given separately");
-            if (!is_identifier(p + 1))
-                fatal_error("-P flag needs a prefix that can begin a C name");
-            opt_prefix = p + 1;
+            opt_prefix = prefix_value(letter_value(argc, argv, next, p));
             return;
         case 'c':
             if (p != argument + 1)
@@ -295,8 +378,13 @@ void process_command_line(int argc, char **argv) {
     set_default_options();
     bool c_seen = false;
     int arg = 1;
-    for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg)
-        take_option_letters(argv[arg], c_seen);
+    for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
+        if (std::strcmp(argv[arg], "--") == 0) { // the end of the options
+            ++arg;
+            break;
+        }
+        take_option_letters(argc, argv, arg, c_seen);
+    }
     check_option_consistency();
     bool skeleton_given = skeleton_path != nullptr;
     if (skeleton_path == nullptr)
@@ -310,7 +398,7 @@ void process_command_line(int argc, char **argv) {
     int file_count = argc - arg;
     if (file_count > 1)
         fatal_error("extraneous argument(s) given");
-    if (file_count == 1) {
+    if (file_count == 1 && std::strcmp(argv[arg], "-") != 0) {
         input_file_name = argv[arg];
         input_file = std::fopen(input_file_name, "r");
         if (input_file == nullptr)

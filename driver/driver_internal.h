@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // Prints the usage text, one line per option, to standard output and exits with status 0
 // (1 when standard output cannot be written).
@@ -21,6 +22,14 @@ FILE *open_installed_skeleton(const char *skeleton_name, char *places, size_t pl
 // name; reports an unknown option as a syntax error at its line. Leaves the specification to be
 // read again from its start (a pipe is first copied to an unnamed temporary file).
 void read_option_lines();
+// One option word as %option and the long options take it: "word", "noword" or "name=value".
+// UNSUPPORTED: a word of other scanner generators that qarn does not have (c++, for instance).
+enum class option_word_result { TAKEN, UNKNOWN, UNSUPPORTED };
+option_word_result take_option_word(const std::string &word);
+// Set by %option yywrap, noyywrap or main: then the specification's own code does not decide
+// whether the scanner calls a yywrap() of the program's.
+extern bool yywrap_option_given;
+
 // The file that %option outfile="name" names, or null.
 extern const char *option_output_file_name;
 

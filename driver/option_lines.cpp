@@ -8,7 +8,9 @@
 // read ahead also tells whether the specification names yymore. Entry point: read_option_lines.
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "driver/driver.h"
@@ -19,10 +21,15 @@ const char *option_output_file_name;
 
 namespace {
 
+// The line number of the first line of the rules section, once the read ahead has found it.
+int32_t line_of_section_2;
+
 // What an option word sets. The no- form of a word that allows one sets the opposite.
 enum class option_effect { CASE_FOLD, FULL_TABLE, FULL_SPEED, REJECT, INTERACTIVE, NO_DEFAULT,
                            DEBUG, LINE_DIRECTIVES, YYLINENO, USER_YYWRAP, STACK, EIGHT_BIT,
-                           UTF8, REENTRANT, DIRECT, YYMORE };
+                           UTF8, REENTRANT, DIRECT, YYMORE, VERBOSE, WARN, BACKUP, TRACE, ECS,
+                           META_ECS, BISON_BRIDGE, BISON_LOCATIONS, YYALLOC, YYREALLOC, YYFREE,
+                           STDINIT, MAIN, NO_EFFECT };
 
 struct option_word {
     const char *name;
@@ -40,6 +47,9 @@ constexpr option_word OPTION_WORDS[] = {
     {"direct", option_effect::DIRECT, true, false},
     {"reject", option_effect::REJECT, true, true},
     {"interactive", option_effect::INTERACTIVE, true, true},
+    {"always-interactive", option_effect::INTERACTIVE, true, false},
+    {"never-interactive", option_effect::INTERACTIVE, false, false},
+    {"batch", option_effect::INTERACTIVE, false, false},
     {"default", option_effect::NO_DEFAULT, false, true},
     {"debug", option_effect::DEBUG, true, true},
     {"line", option_effect::LINE_DIRECTIVES, true, true},
@@ -51,7 +61,32 @@ constexpr option_word OPTION_WORDS[] = {
     {"utf8", option_effect::UTF8, true, true},
     {"reentrant", option_effect::REENTRANT, true, true},
     {"yymore", option_effect::YYMORE, true, true},
+    {"verbose", option_effect::VERBOSE, true, true},
+    {"warn", option_effect::WARN, true, true},
+    {"backup", option_effect::BACKUP, true, true},
+    {"trace", option_effect::TRACE, true, true},
+    {"ecs", option_effect::ECS, true, true},
+    {"meta-ecs", option_effect::META_ECS, true, true},
+    {"bison-bridge", option_effect::BISON_BRIDGE, true, true},
+    {"bison-locations", option_effect::BISON_LOCATIONS, true, true},
+    {"yyalloc", option_effect::YYALLOC, true, true},
+    {"yyrealloc", option_effect::YYREALLOC, true, true},
+    {"yyfree", option_effect::YYFREE, true, true},
+    {"stdinit", option_effect::STDINIT, true, true},
+    {"main", option_effect::MAIN, true, true},
+    // Words of other scanner generators that change nothing in a qarn scanner: it has no
+    // <unistd.h> to leave out, its tables are aligned as their types are, its definitions are
+    // those of ISO C, and it keeps no performance report.
+    {"unistd", option_effect::NO_EFFECT, true, true},
+    {"align", option_effect::NO_EFFECT, true, true},
+    {"ansi-definitions", option_effect::NO_EFFECT, true, false},
+    {"ansi-prototypes", option_effect::NO_EFFECT, true, false},
+    {"perf-report", option_effect::NO_EFFECT, true, true},
 };
+
+// Words that name options qarn knows and does not have: an error says so by name.
+constexpr const char *UNSUPPORTED_WORDS[] = {"c++", "yyclass", "lex-compat", "posix-compat",
+                                             "tables-file", "tables-verify", "read"};
 
 void apply_option(option_effect effect, bool value) {
     switch (effect) {
@@ -70,7 +105,10 @@ void apply_option(option_effect effect, bool value) {
     case option_effect::DEBUG: opt_debug = value; break;
     case option_effect::LINE_DIRECTIVES: opt_line_directives = value; break;
     case option_effect::YYLINENO: opt_yylineno = value; break;
-    case option_effect::USER_YYWRAP: opt_user_yywrap = value; break;
+    case option_effect::USER_YYWRAP:
+        opt_user_yywrap = value;
+        yywrap_option_given = true;
+        break;
     case option_effect::STACK: break; // every scanner has the start-condition stack
     case option_effect::EIGHT_BIT: // 8bit as -8; 7bit undoes -8 and -U
         opt_eight_bit = value;
@@ -83,12 +121,43 @@ void apply_option(option_effect effect, bool value) {
     case option_effect::REENTRANT: opt_reentrant = value; break;
     case option_effect::DIRECT: set_direct_code(); break; // as -D
     case option_effect::YYMORE: opt_yymore = value; break;
+    case option_effect::VERBOSE: opt_stats = value; break;         // as -v
+    case option_effect::WARN: opt_no_warnings = !value; break;     // nowarn as -w
+    case option_effect::BACKUP: opt_backing_up_report = value; break; // as -b
+    case option_effect::TRACE: opt_trace = value; break;           // as -T
+    case option_effect::ECS: opt_use_ecs = value; break;           // as the e of -c
+    case option_effect::META_ECS: opt_use_meta_ecs = value; break; // as the m of -c
+    case option_effect::BISON_BRIDGE: opt_bison_bridge = value; break;
+    case option_effect::BISON_LOCATIONS: // the locations come with the bridge
+        opt_bison_locations = value;
+        opt_bison_bridge = opt_bison_bridge || value;
+        break;
+    case option_effect::YYALLOC: opt_no_yyalloc = !value; break;
+    case option_effect::YYREALLOC: opt_no_yyrealloc = !value; break;
+    case option_effect::YYFREE: opt_no_yyfree = !value; break;
+    case option_effect::STDINIT: opt_no_stdinit = !value; break;
+    case option_effect::MAIN: // the scanner's main() needs no yywrap() of the program's
+        opt_main = value;
+        if (value) {
+            opt_user_yywrap = false;
+            yywrap_option_given = true;
+        }
+        break;
+    case option_effect::NO_EFFECT: break;
     }
 }
 
-// A word with a value, name=value or name="value": outfile, prefix or header-file. False when
-// the name is none of these or the value is empty. The command line's -P and -H win; its -o is
-// weighed by the driver, which knows whether one was given.
+// The bit of routines_left_out that "no" + name sets, or -1 when name is none of those routines.
+int32_t left_out_routine(const std::string &name) {
+    for (int32_t i = 0; LEFT_OUT_ROUTINES[i] != nullptr; ++i)
+        if (name == LEFT_OUT_ROUTINES[i])
+            return i;
+    return -1;
+}
+
+// A word with a value, name=value or name="value": outfile, prefix, header-file or extra-type.
+// False when the name is none of these or the value is empty. The command line's values win;
+// its -o is weighed by the driver, which knows whether one was given.
 bool take_option_value(const std::string &name, std::string value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
@@ -104,30 +173,54 @@ bool take_option_value(const std::string &name, std::string value) {
     } else if (name == "header-file") {
         if (opt_header_file == nullptr)
             opt_header_file = copy_string(value.c_str());
+    } else if (name == "extra-type") {
+        if (opt_extra_type == nullptr)
+            opt_extra_type = copy_string(value.c_str());
     } else {
         return false;
     }
     return true;
 }
 
-// Looks one word up, with or without its "no"; false when it names no option.
-bool take_option_word(const std::string &word) {
+} // namespace
+
+bool yywrap_option_given;
+
+option_word_result take_option_word(const std::string &word) {
     size_t equals = word.find('=');
-    if (equals != std::string::npos)
-        return take_option_value(word.substr(0, equals), word.substr(equals + 1));
+    if (equals != std::string::npos) {
+        std::string name = word.substr(0, equals);
+        for (const char *unsupported : UNSUPPORTED_WORDS)
+            if (name == unsupported)
+                return option_word_result::UNSUPPORTED;
+        return take_option_value(name, word.substr(equals + 1)) ? option_word_result::TAKEN
+                                                               : option_word_result::UNKNOWN;
+    }
     for (const option_word &option : OPTION_WORDS) {
         if (word == option.name) {
             apply_option(option.effect, option.value);
-            return true;
+            return option_word_result::TAKEN;
         }
         if (option.allow_no && word.size() > 2 && word.compare(0, 2, "no") == 0 &&
             word.compare(2, std::string::npos, option.name) == 0) {
             apply_option(option.effect, !option.value);
-            return true;
+            return option_word_result::TAKEN;
         }
     }
-    return false;
+    if (word.size() > 2 && word.compare(0, 2, "no") == 0) {
+        int32_t bit = left_out_routine(word.substr(2));
+        if (bit >= 0) {
+            routines_left_out |= uint32_t{1} << bit;
+            return option_word_result::TAKEN;
+        }
+    }
+    for (const char *unsupported : UNSUPPORTED_WORDS)
+        if (word == unsupported || word == std::string("no") + unsupported)
+            return option_word_result::UNSUPPORTED;
+    return option_word_result::UNKNOWN;
 }
+
+namespace {
 
 // The words of one %option line after "%option", separated by blanks and tabs.
 void take_option_line(const std::string &rest, int32_t line) {
@@ -145,10 +238,13 @@ void take_option_line(const std::string &rest, int32_t line) {
         }
         std::string word = rest.substr(pos, end == std::string::npos ? end : end - pos);
         pos = end == std::string::npos ? rest.size() : end;
-        if (!take_option_word(word)) {
+        option_word_result result = take_option_word(word);
+        if (result != option_word_result::TAKEN) {
             int32_t saved_line = line_number;
             line_number = line;
-            std::string message = "unrecognized %option: " + word;
+            std::string message = result == option_word_result::UNSUPPORTED
+                                      ? "%option " + word + " is not supported by qarn"
+                                      : "unrecognized %option: " + word;
             syntax_error(message.c_str());
             line_number = saved_line;
         }
@@ -191,18 +287,103 @@ std::string read_specification(int descriptor) {
     return text;
 }
 
+// Where text names the C name word, from position from on (npos for nowhere).
+size_t find_name(const std::string &text, const std::string &word, size_t from = 0) {
+    for (size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1)) {
+        bool starts = at == 0 || !is_name_char(text[at - 1]);
+        bool ends = at + word.size() == text.size() || !is_name_char(text[at + word.size()]);
+        if (starts && ends)
+            return at;
+    }
+    return std::string::npos;
+}
+
 // Whether the specification names yymore anywhere, as a C name: only then does the scanner keep
 // what yymore() needs on every token. Code that the specification includes from other files is
 // not seen; %option yymore states it for them.
 bool names_yymore(const std::string &text) {
-    constexpr size_t NAME_LENGTH = 6;
-    for (size_t at = text.find("yymore"); at != std::string::npos; at = text.find("yymore", at + 1)) {
-        bool starts = at == 0 || !is_name_char(text[at - 1]);
-        bool ends = at + NAME_LENGTH == text.size() || !is_name_char(text[at + NAME_LENGTH]);
-        if (starts && ends)
-            return true;
+    return find_name(text, "yymore") != std::string::npos;
+}
+
+// Whether the specification's code defines or declares the routine yywrap (under its prefixed
+// name too): "int" before the name and "(" after it, as in "int yywrap(void);" or "int\nyywrap ()".
+bool defines_yywrap(const std::string &text) {
+    std::string names[] = {"yywrap", opt_prefix != nullptr ? std::string(opt_prefix) + "wrap" : ""};
+    for (const std::string &name : names) {
+        if (name.empty())
+            continue;
+        for (size_t at = find_name(text, name); at != std::string::npos;
+             at = find_name(text, name, at + 1)) {
+            size_t after = text.find_first_not_of(" \t\r\n", at + name.size());
+            size_t before = text.find_last_not_of(" \t\r\n", at == 0 ? 0 : at - 1);
+            bool typed = at > 0 && before != std::string::npos && before >= 2 &&
+                         text.compare(before - 2, 3, "int") == 0 &&
+                         (before == 2 || !is_name_char(text[before - 3]));
+            if (typed && after != std::string::npos && text[after] == '(')
+                return true;
+        }
     }
     return false;
+}
+
+// The rule whose action names REJECT, as "line N (pattern)": the last line before the one that
+// names it, or that line itself, that begins a rule (a character other than a blank at its start).
+std::string rule_at(const std::vector<std::string> &lines, size_t index) {
+    for (size_t i = index + 1; i-- > 0;) {
+        const std::string &line = lines[i];
+        if (!line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != '\r') {
+            size_t end = line.find_first_of(" \t\r");
+            return "line " + std::to_string(line_of_section_2 + static_cast<int32_t>(i)) + " (" +
+                   line.substr(0, end) + ")";
+        }
+    }
+    return "line " + std::to_string(line_of_section_2 + static_cast<int32_t>(index));
+}
+
+// The rules section's actions name REJECT: the compressed forms then keep what it needs as -r
+// does; the full tables and the direct code cannot reject, which is an error naming the rule.
+void look_for_reject(const std::string &text, size_t rules_start) {
+    size_t rules_end = text.find("\n%%", rules_start);
+    std::string rules = text.substr(rules_start, rules_end == std::string::npos
+                                                     ? std::string::npos
+                                                     : rules_end - rules_start);
+    size_t at = find_name(rules, "REJECT");
+    if (at == std::string::npos)
+        return;
+    if (!opt_full_table && !opt_full_speed && !opt_direct) {
+        opt_reject = true;
+        return;
+    }
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos <= rules.size();) {
+        size_t end = rules.find('\n', pos);
+        lines.push_back(rules.substr(pos, end == std::string::npos ? end : end - pos));
+        if (end == std::string::npos)
+            break;
+        pos = end + 1;
+    }
+    size_t index = static_cast<size_t>(std::count(rules.begin(), rules.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    std::string message = "REJECT in the rule at " + rule_at(lines, index) +
+                          " needs the compressed tables: -f, -F and -D cannot reject";
+    fatal_error(message.c_str());
+}
+
+// A "#define YY_DECL" line of the first section, with its continuation lines, for the header.
+void keep_yy_decl(const std::string &text, size_t line_start) {
+    size_t end = line_start;
+    for (;;) {
+        size_t newline = text.find('\n', end);
+        if (newline == std::string::npos) {
+            end = text.size();
+            break;
+        }
+        size_t last = newline > line_start && text[newline - 1] == '\r' ? newline - 2 : newline - 1;
+        end = newline;
+        if (newline == line_start || text[last] != '\\')
+            break;
+        end = newline + 1;
+    }
+    specification_yy_decl = copy_string(text.substr(line_start, end - line_start).c_str());
 }
 
 } // namespace
@@ -225,16 +406,23 @@ void read_option_lines() {
     // Lines in a %{ ... %} block or a comment are code, where "%option" means nothing.
     bool in_code_block = false, in_comment = false;
     int32_t line = 0;
+    size_t rules_start = std::string::npos;
     for (size_t pos = 0; pos < text.size();) {
+        size_t line_start = pos;
         size_t end = text.find('\n', pos);
         std::string current = text.substr(pos, end == std::string::npos ? end : end - pos);
         pos = end == std::string::npos ? text.size() : end + 1;
         ++line;
+        std::string code = current.substr(std::min(current.find_first_not_of(" \t"), current.size()));
+        if (starts_with(code, "#define YY_DECL") || starts_with(code, "# define YY_DECL"))
+            keep_yy_decl(text, line_start);
         if (in_code_block) {
             in_code_block = !starts_with(current, "%}");
         } else if (in_comment) {
             in_comment = current.find("*/") == std::string::npos;
         } else if (starts_with(current, "%%")) {
+            rules_start = pos;
+            line_of_section_2 = line + 1;
             break;
         } else if (starts_with(current, "%{")) {
             in_code_block = true;
@@ -245,4 +433,8 @@ void read_option_lines() {
             take_option_line(current.substr(7), line);
         }
     }
+    if (!yywrap_option_given && defines_yywrap(text))
+        opt_user_yywrap = true;
+    if (rules_start != std::string::npos)
+        look_for_reject(text, rules_start);
 }

@@ -5,6 +5,8 @@
 // packed store's size (table_input). Owns no store.
 // Entry points: write_prolog, assemble_scanner, copy_action_section.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "classes/classes.h"
 #include "gen/gen.h"
@@ -94,6 +96,17 @@ void copy_section(copy_end until) {
 // Set once the first portion of the action file, the section-2 prolog, has been copied.
 bool action_prolog_copied = false;
 
+// The YY_NO_ macro of a routine: its name in upper case without the leading yy or yy_.
+std::string left_out_macro(const char *routine) {
+    const char *name = routine;
+    if (std::strncmp(name, "yy", 2) == 0)
+        name += name[2] == '_' ? 3 : 2;
+    std::string macro = "YY_NO_";
+    for (const char *p = name; *p != '\0'; ++p)
+        macro += static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p);
+    return macro;
+}
+
 // The option macros that open every generated scanner; the skeleton gives them their meaning,
 // and the skeleton text that follows is specialised by them (write_option_macro).
 void write_option_macros() {
@@ -119,6 +132,25 @@ void write_option_macros() {
         write_option_macro(flag.name, flag.set);
     // A specification may define YY_SKIP_YYWRAP itself: only qarn's definition decides it.
     write_option_macro("YY_SKIP_YYWRAP", opt_user_yywrap, "", macro_owner::user_too);
+    const prolog_flag interface_flags[] = {
+        {opt_bison_bridge, "QARN_BISON_BRIDGE"},
+        {opt_bison_locations, "QARN_BISON_LOCATIONS"},
+        {opt_no_yyalloc, "QARN_NO_YYALLOC"},
+        {opt_no_yyrealloc, "QARN_NO_YYREALLOC"},
+        {opt_no_yyfree, "QARN_NO_YYFREE"},
+        {opt_no_stdinit, "QARN_NO_STDINIT"},
+        {opt_main, "QARN_MAIN"},
+    };
+    for (const prolog_flag &flag : interface_flags)
+        write_option_macro(flag.name, flag.set);
+    // The specification may define these itself, in its first section.
+    write_option_macro("YY_EXTRA_TYPE", opt_extra_type != nullptr,
+                       opt_extra_type != nullptr ? opt_extra_type : "", macro_owner::user_too);
+    // The routines that noNAME words leave out, as the YY_NO_ macros that a specification may
+    // also define itself: nounput is YY_NO_UNPUT, noyy_push_state YY_NO_PUSH_STATE.
+    for (int32_t i = 0; LEFT_OUT_ROUTINES[i] != nullptr; ++i)
+        write_option_macro(left_out_macro(LEFT_OUT_ROUTINES[i]).c_str(),
+                           (routines_left_out >> i & 1) != 0, "", macro_owner::user_too);
     write_interface_prolog();
 }
 

@@ -61,16 +61,30 @@ constexpr external_name EXTERNAL_NAMES[] = {
     {"yyinput", nullptr, ""},
     {"yylex_init", nullptr, "int %s(yyscan_t *yy_scanner_p);"},
     {"yylex_init_extra", nullptr, "int %s(YY_EXTRA_TYPE yy_user_extra, yyscan_t *yy_scanner_p);"},
-    {"yyget_text", nullptr, "char *%s(yyscan_t yyscanner);"},
-    {"yyget_leng", nullptr, "int %s(yyscan_t yyscanner);"},
-    {"yyget_in", nullptr, "FILE *%s(yyscan_t yyscanner);"},
-    {"yyset_in", nullptr, "void %s(FILE *yy_file, yyscan_t yyscanner);"},
-    {"yyget_out", nullptr, "FILE *%s(yyscan_t yyscanner);"},
-    {"yyset_out", nullptr, "void %s(FILE *yy_file, yyscan_t yyscanner);"},
+    {"yyalloc", "void *%s(yy_size_t yy_size);", "void *%s(yy_size_t yy_size, yyscan_t yyscanner);"},
+    {"yyrealloc", "void *%s(void *yy_ptr, yy_size_t yy_size);",
+     "void *%s(void *yy_ptr, yy_size_t yy_size, yyscan_t yyscanner);"},
+    {"yyfree", "void %s(void *yy_ptr);", "void %s(void *yy_ptr, yyscan_t yyscanner);"},
+    {"yyget_text", "char *%s(void);", "char *%s(yyscan_t yyscanner);"},
+    {"yyget_leng", "int %s(void);", "int %s(yyscan_t yyscanner);"},
+    {"yyget_in", "FILE *%s(void);", "FILE *%s(yyscan_t yyscanner);"},
+    {"yyset_in", "void %s(FILE *yy_file);", "void %s(FILE *yy_file, yyscan_t yyscanner);"},
+    {"yyget_out", "FILE *%s(void);", "FILE *%s(yyscan_t yyscanner);"},
+    {"yyset_out", "void %s(FILE *yy_file);", "void %s(FILE *yy_file, yyscan_t yyscanner);"},
+    {"yyget_debug", "int %s(void);", "int %s(yyscan_t yyscanner);"},
+    {"yyset_debug", "void %s(int yy_flag);", "void %s(int yy_flag, yyscan_t yyscanner);"},
     {"yyget_extra", nullptr, "YY_EXTRA_TYPE %s(yyscan_t yyscanner);"},
     {"yyset_extra", nullptr, "void %s(YY_EXTRA_TYPE yy_user_extra, yyscan_t yyscanner);"},
-    {"yyget_lineno", nullptr, "int %s(yyscan_t yyscanner);"},
-    {"yyset_lineno", nullptr, "void %s(int yy_line, yyscan_t yyscanner);"},
+    {"yyget_lineno", "int %s(void);", "int %s(yyscan_t yyscanner);"},
+    {"yyset_lineno", "void %s(int yy_line);", "void %s(int yy_line, yyscan_t yyscanner);"},
+    {"yyget_column", nullptr, "int %s(yyscan_t yyscanner);"},
+    {"yyset_column", nullptr, "void %s(int yy_column, yyscan_t yyscanner);"},
+    {"yyget_lval", "YYSTYPE *%s(void);", "YYSTYPE *%s(yyscan_t yyscanner);"},
+    {"yyset_lval", "void %s(YYSTYPE *yy_lval_param);",
+     "void %s(YYSTYPE *yy_lval_param, yyscan_t yyscanner);"},
+    {"yyget_lloc", "YYLTYPE *%s(void);", "YYLTYPE *%s(yyscan_t yyscanner);"},
+    {"yyset_lloc", "void %s(YYLTYPE *yy_lloc_param);",
+     "void %s(YYLTYPE *yy_lloc_param, yyscan_t yyscanner);"},
 };
 
 // The entry's declaration in this run's form of scanner.
@@ -78,13 +92,35 @@ const char *declaration_of(const external_name &entry) {
     return opt_reentrant ? entry.reentrant : entry.plain;
 }
 
+bool named(const external_name &entry, const char *name) {
+    return std::strcmp(entry.name, name) == 0;
+}
+
+// Whether the scanner has the routine: the noNAME words leave some out (nounput, noyyget_text,
+// ...), and the accessors of the bridge come with it.
+bool routine_exists(const external_name &entry) {
+    for (int32_t i = 0; LEFT_OUT_ROUTINES[i] != nullptr; ++i)
+        if ((routines_left_out >> i & 1) != 0 &&
+            (named(entry, LEFT_OUT_ROUTINES[i]) ||
+             (std::strcmp(LEFT_OUT_ROUTINES[i], "unput") == 0 && named(entry, "yyunput"))))
+            return false;
+    if (named(entry, "yyget_lval") || named(entry, "yyset_lval"))
+        return opt_bison_bridge;
+    if (named(entry, "yyget_lloc") || named(entry, "yyset_lloc"))
+        return opt_bison_locations;
+    return true;
+}
+
 // Whether the header of -H declares the entry: a name of this form of scanner that other files
-// use. yylineno exists only with -l, and a program without it may keep a yylineno of its own.
+// use. yylineno exists only with -l in the plain scanner, and a program without it may keep a
+// yylineno of its own.
 bool in_header(const external_name &entry) {
     const char *declaration = declaration_of(entry);
-    if (declaration == nullptr || *declaration == '\0')
+    if (declaration == nullptr || *declaration == '\0' || !routine_exists(entry))
         return false;
-    return opt_yylineno || std::strcmp(entry.name, "yylineno") != 0;
+    bool of_lineno = named(entry, "yylineno") || named(entry, "yyget_lineno") ||
+                     named(entry, "yyset_lineno");
+    return opt_yylineno || opt_reentrant || !of_lineno;
 }
 
 // The name as the generated C links it: the prefix in place of "yy" (before a name without
@@ -111,19 +147,14 @@ bool tables_have_own_names() {
     return opt_prefix != nullptr || opt_reentrant;
 }
 
-// The renaming macros, one line each: user code keeps writing the yy names. In the header each is defined only
-// when no other scanner's header has taken the yy name first, so that one file can include the
-// headers of two scanners.
-std::string renaming_text(bool guarded) {
+// The renaming macros, one line each, at the top of the generated file: the specification's code
+// keeps writing the yy names. The header has none, so that a file that includes it keeps its own
+// yy names (a parser's yylex of its own, for instance).
+std::string renaming_text() {
     std::string text;
-    for (const external_name &entry : EXTERNAL_NAMES) {
-        if (declaration_of(entry) == nullptr || (guarded && !in_header(entry)))
-            continue;
-        std::string line = "#define " + std::string(entry.name) + " " + prefixed_name(entry.name);
-        if (guarded)
-            line = "#ifndef " + std::string(entry.name) + "\n" + line + "\n#endif";
-        text += line + "\n";
-    }
+    for (const external_name &entry : EXTERNAL_NAMES)
+        if (declaration_of(entry) != nullptr)
+            text += "#define " + std::string(entry.name) + " " + prefixed_name(entry.name) + "\n";
     return text;
 }
 
@@ -148,6 +179,7 @@ void write_start_conditions(FILE *stream, const table_input &tables) {
 }
 
 constexpr const char *HEADER_TYPES =
+    "#include <stddef.h>\n"
     "#include <stdio.h>\n"
     "\n"
     "#ifdef __cplusplus\n"
@@ -158,6 +190,10 @@ constexpr const char *HEADER_TYPES =
     "#ifndef YY_TYPEDEF_YY_BUFFER_STATE\n"
     "#define YY_TYPEDEF_YY_BUFFER_STATE\n"
     "typedef struct yy_buffer_state *YY_BUFFER_STATE;\n"
+    "#endif\n"
+    "#ifndef YY_TYPEDEF_YY_SIZE_T\n"
+    "#define YY_TYPEDEF_YY_SIZE_T\n"
+    "typedef size_t yy_size_t;\n"
     "#endif\n";
 
 constexpr const char *HEADER_REENTRANT_TYPES =
@@ -168,8 +204,33 @@ constexpr const char *HEADER_REENTRANT_TYPES =
     "typedef void *yyscan_t;\n"
     "#endif\n"
     "#ifndef YY_EXTRA_TYPE\n"
-    "#define YY_EXTRA_TYPE void *\n"
+    "#define YY_EXTRA_TYPE %s\n"
     "#endif\n";
+
+// yylex as the scanner defines it: the parser bridge's parameters first, then the scanner's.
+std::string yylex_declaration() {
+    std::string parameters;
+    if (opt_bison_bridge)
+        parameters = "YYSTYPE *yylval_param";
+    if (opt_bison_locations)
+        parameters += ", YYLTYPE *yylloc_param";
+    if (opt_reentrant)
+        parameters += std::string(parameters.empty() ? "" : ", ") + "yyscan_t yyscanner";
+    return "int " + prefixed_name("yylex") + "(" + (parameters.empty() ? "void" : parameters) + ");";
+}
+
+// The declaration of yylex in the header: the specification's own YY_DECL when it has one, and
+// none at all when the including file defines YY_NO_YYLEX_DECLARATION (its own YY_DECL is one
+// that the header cannot know, for instance).
+void write_yylex_declaration(FILE *stream) {
+    std::fputs("#ifndef YY_NO_YYLEX_DECLARATION\n", stream);
+    if (specification_yy_decl != nullptr) {
+        std::fprintf(stream, "#ifndef YY_DECL\n%s\n#endif\nYY_DECL;\n", specification_yy_decl);
+    } else {
+        std::fprintf(stream, "%s\n", yylex_declaration().c_str());
+    }
+    std::fputs("#endif\n", stream);
+}
 
 } // namespace
 
@@ -177,7 +238,7 @@ void write_interface_prolog() {
     write_option_macro("QARN_C_LINKAGE", opt_header_file != nullptr);
     write_option_macro("QARN_REENTRANT", opt_reentrant);
     if (opt_prefix != nullptr)
-        output_text(renaming_text(false).c_str());
+        output_text(renaming_text().c_str());
     for (const table_role &role : TABLE_ROLES)
         write_option_macro(role.macro, tables_have_own_names(), table_name(role.letter).c_str());
 }
@@ -202,20 +263,18 @@ void write_header_file(const table_input &tables, FILE *stream) {
     std::fprintf(stream, "#ifndef %s\n#define %s\n\n", guard.c_str(), guard.c_str());
     std::fputs(HEADER_TYPES, stream);
     if (opt_reentrant)
-        std::fputs(HEADER_REENTRANT_TYPES, stream);
+        std::fprintf(stream, HEADER_REENTRANT_TYPES,
+                     opt_extra_type != nullptr ? opt_extra_type : "void *");
 
     std::fputs("\n/* The scanner's routines and variables. */\n", stream);
     for (const external_name &entry : EXTERNAL_NAMES) {
-        if (in_header(entry)) {
+        if (named(entry, "yylex")) {
+            write_yylex_declaration(stream);
+        } else if (in_header(entry)) {
             std::string text = declaration_of(entry);
             text.replace(text.find("%s"), 2, prefixed_name(entry.name));
             std::fprintf(stream, "%s\n", text.c_str());
         }
-    }
-    if (opt_prefix != nullptr) {
-        std::fputs("\n/* The same under the yy names, unless another scanner's header has them. */\n",
-                   stream);
-        std::fputs(renaming_text(true).c_str(), stream);
     }
     std::fputs("\n/* The start conditions, for BEGIN and yy_push_state. */\n", stream);
     write_start_conditions(stream, tables);

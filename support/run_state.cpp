@@ -8,6 +8,12 @@ bool opt_reject, opt_to_stdout, opt_eight_bit, opt_utf8, opt_no_warnings, opt_ba
 bool opt_reentrant, opt_direct;
 bool opt_yylineno, opt_user_yywrap, opt_yymore;
 bool opt_gnu_messages, opt_fatal_warnings;
+bool opt_bison_bridge, opt_bison_locations;
+const char *opt_extra_type;
+bool opt_no_yyalloc, opt_no_yyrealloc, opt_no_yyfree;
+bool opt_no_stdinit, opt_yytext_array, opt_main;
+uint32_t routines_left_out;
+const char *specification_yy_decl;
 const char *graph_file_name;
 const char *graph_condition_name;
 const char *opt_prefix;

@@ -32,11 +32,35 @@ extern const char *opt_prefix;   // -P: the scanner's names begin with it instea
 extern const char *opt_header_file; // -H: the header file to write, or null
 extern bool opt_yylineno;        // -l, %option yylineno: the scanner counts lines in yylineno
 extern bool opt_yymore;          // the specification names yymore, or %option yymore
-extern bool opt_user_yywrap;     // %option yywrap: the specification supplies yywrap()
+extern bool opt_user_yywrap;     // %option yywrap, or the specification defines yywrap()
 extern bool opt_gnu_messages;    // --messages=gnu: "FILE:LINE: error: TEXT" for tools and editors
 extern bool opt_fatal_warnings;  // --fatal-warnings: a run that warned fails as one with an error
 // --graph-condition=NAME: -g draws only the states that start condition NAME reaches; or null
 extern const char *graph_condition_name;
+
+// The scanner interface for parsers and programs (%option words and their long options).
+extern bool opt_bison_bridge;    // bison-bridge: yylex takes YYSTYPE *yylval_param first
+extern bool opt_bison_locations; // bison-locations: and YYLTYPE *yylloc_param after it
+extern const char *opt_extra_type; // extra-type: the type of yyextra, or null for void *
+// noyyalloc, noyyrealloc, noyyfree: the program defines that allocator, the scanner only declares it
+extern bool opt_no_yyalloc, opt_no_yyrealloc, opt_no_yyfree;
+extern bool opt_no_stdinit;      // nostdinit: yyin and yyout stay null until the program sets them
+extern bool opt_yytext_array;    // %array: yytext is an array of YYLMAX characters
+extern bool opt_main;            // %option main: the scanner has a main() that calls yylex()
+// The routines that noNAME words leave out (nounput, noinput, noyy_push_state, ...), one bit each
+// in the order of LEFT_OUT_ROUTINES (driver/option_lines.cpp); each becomes a YY_NO_ macro.
+extern uint32_t routines_left_out;
+inline constexpr const char *LEFT_OUT_ROUTINES[] = {
+    "unput", "input", "yy_push_state", "yy_pop_state", "yy_top_state", "yy_scan_buffer",
+    "yy_scan_bytes", "yy_scan_string", "yyget_text", "yyget_leng", "yyget_in", "yyset_in",
+    "yyget_out", "yyset_out", "yyget_lineno", "yyset_lineno", "yyget_column", "yyset_column",
+    "yyget_extra", "yyset_extra", "yyget_lval", "yyset_lval", "yyget_lloc", "yyset_lloc",
+    "yyget_debug", "yyset_debug", nullptr};
+static_assert(sizeof LEFT_OUT_ROUTINES / sizeof LEFT_OUT_ROUTINES[0] <= 33,
+              "one bit of routines_left_out for each routine");
+// The #define YY_DECL of the specification's first section, as written (continuation lines
+// included), for the -H header; or null.
+extern const char *specification_yy_decl;
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
 // CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has

@@ -213,7 +213,7 @@ def main():
     failures += check_eight_bit_labels()
     for flags, message in [(["-gno/such/dir/dfa.dot"],
                             "could not create no/such/dir/dfa.dot: No such file or directory"),
-                           (["-g"], "-g flag needs a file name"),
+                           (["-g", ""], "-g flag needs a file name"),
                            (["-tgdfa.dot"], "-g flag must be given separately"),
                            (["-gdfa.dot", "--graph-condition=STR"],
                             "--graph-condition names no start condition of the specification: STR"),

@@ -115,15 +115,38 @@ TEST(CommandLine, EquivalenceListsFollowTheClassOption) {
     EXPECT_EQ(equiv_next[65], -32767);
 }
 
-TEST(CommandLine, LoneDashIsAFileName) {
-    std::FILE *file = std::fopen("-", "w");
+TEST(CommandLine, LoneDashIsStandardInput) {
+    run_command_line({"-t", "-"});
+    EXPECT_EQ(input_file_name, nullptr);
+    EXPECT_EQ(input_file, stdin);
+}
+
+// Values attached or as the next argument, long options for the valued words and for every
+// %option word, and "--" before a file name that begins with '-'.
+TEST(CommandLine, ValuesAndLongOptions) {
+    run_command_line({"-o", "/dev/null", "-P", "calc", "-H", "calc.h", "-S", "fastskel.qrn"});
+    EXPECT_STREQ(output_file_name, "/dev/null");
+    EXPECT_STREQ(opt_prefix, "calc");
+    EXPECT_STREQ(opt_header_file, "calc.h");
+    EXPECT_STREQ(skeleton_path, "fastskel.qrn");
+    run_command_line({"--outfile=/dev/null", "--header-file", "h.h", "--prefix=jq_yy",
+                      "--extra-type=struct context *", "--bison-locations", "--noyywrap",
+                      "--reentrant", "--nounput", "--never-interactive", "--noline"});
+    EXPECT_STREQ(output_file_name, "/dev/null");
+    EXPECT_STREQ(opt_header_file, "h.h");
+    EXPECT_STREQ(opt_prefix, "jq_yy");
+    EXPECT_STREQ(opt_extra_type, "struct context *");
+    EXPECT_TRUE(opt_bison_bridge && opt_bison_locations && opt_reentrant);
+    EXPECT_FALSE(opt_user_yywrap || opt_interactive || opt_line_directives);
+    EXPECT_EQ(routines_left_out, 1u); // unput, the first of LEFT_OUT_ROUTINES
+    std::FILE *file = std::fopen("-x.l", "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    run_command_line({"-t", "-"});
-    EXPECT_STREQ(input_file_name, "-");
-    EXPECT_NE(input_file, stdin);
+    run_command_line({"-t", "--always-interactive", "--verbose", "--nowarn", "--", "-x.l"});
+    EXPECT_TRUE(opt_interactive && opt_stats && opt_no_warnings);
+    EXPECT_STREQ(input_file_name, "-x.l") << "after --, an argument is the file";
     std::fclose(input_file);
-    std::remove("-");
+    std::remove("-x.l");
 }
 
 struct FatalCase {
@@ -140,7 +163,12 @@ TEST_F(CommandLineDeathTest, BadCommandLinesStopWithTheirMessage) {
         {{"-t", "-dS/tmp/sk"}, "-S flag must be given separately"},
         {{"-t", "-dc"}, "-c flag must be given separately"},
         {{"-dogen.c"}, "-o flag must be given separately"},
-        {{"-o", "in.l"}, "-o flag needs a file name"},
+        {{"-o"}, "-o flag needs a file name"},
+        {{"-t", "-g", ""}, "-g flag needs a file name"},
+        {{"-t", "--frobnicate"}, "unknown option --frobnicate \\(qarn --help lists the options\\)"},
+        {{"-t", "--prefix=9x"}, "-P flag needs a prefix that can begin a C name"},
+        {{"-t", "--outfile"}, "--outfile needs a value"},
+        {{"-t", "--c++"}, "--c\\+\\+ is not supported by qarn"},
         {{"-t", "-dPzz"}, "-P flag must be given separately"},
         {{"-t", "-P"}, "-P flag needs a prefix that can begin a C name"},
         {{"-t", "-P9x"}, "-P flag needs a prefix that can begin a C name"},

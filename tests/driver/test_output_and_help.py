@@ -1,7 +1,7 @@
 """The command line seen by a build system: -o<file> writes the scanner there instead of lexyy.c
 (its line directives name the specification or that file, never lexyy.c; -L leaves none),
 --help lists every option and --version prints the project version, both with status 0, and any
-other "--" argument is still an unknown flag."""
+other long option that names no option is an error that names it and points to --help."""
 import os
 import re
 import string
@@ -67,9 +67,10 @@ with tempfile.TemporaryDirectory() as work:
     if r.returncode != 1:
         failures.append(f"--help into a full device: status {r.returncode}")
 
-    for argument in ("--helpme", "--", "--output=x.c"):
+    for argument in ("--helpme", "--output=x.c", "--nohelp"):
         r = run([argument, "in.l"], work)
-        if r.returncode != 1 or r.stderr != "qarn: unknown flag -\n":
+        expected = f"qarn: unknown option {argument} (qarn --help lists the options)\n"
+        if r.returncode != 1 or r.stderr != expected:
             failures.append(f"{argument}: status {r.returncode}, {r.stderr!r}")
 
 if failures:

@@ -130,9 +130,9 @@ int main(void)
     int tokens = 0;
     if (scanlex_init_extra(&counts, &scanner) != 0)
         return 1;
-    yy_scan_string("ab 12 cd", scanner);
-    while (yylex(scanner) != 0)
-        tokens += yyget_leng(scanner) > 0;
+    scan_scan_string("ab 12 cd", scanner);
+    while (scanlex(scanner) != 0)
+        tokens += scanget_leng(scanner) > 0;
     printf("%d tokens, %ld words, NUMBER is %d\n", tokens, counts.words, NUMBER);
     return scanlex_destroy(scanner);
 }

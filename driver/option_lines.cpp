@@ -164,7 +164,11 @@ bool take_option_value(const std::string &name, std::string value) {
     if (value.empty())
         return false;
     if (name == "outfile") {
-        option_output_file_name = copy_string(value.c_str());
+        // "lex.yy.c" is the output name that lex-family generators write by default, and a
+        // specification that states it means the default: qarn's own, lexyy.c, which build
+        // rules that learn the default name from the generator (automake's) then find.
+        if (value != "lex.yy.c")
+            option_output_file_name = copy_string(value.c_str());
     } else if (name == "prefix") {
         if (!is_identifier(value.c_str()))
             fatal_error("-P flag needs a prefix that can begin a C name");

@@ -48,7 +48,7 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as ske
     check("QARNPATH hides INIT", r.stderr == "qarn: can't open skeleton file skel.qrn\nqarn: "
           f"looked in the current directory and in {empty} (QARNPATH)\n", r.stderr)
     # An empty -S path names no file.
-    r = run(["-t", "-S", spec], work, base_env, drop)
+    r = run(["-t", "-S", "", spec], work, base_env, drop)
     check("empty -S", r.stderr == "qarn: can't open skeleton file \n", repr(r.stderr))
 
     # Whatever the outcome, no action file stays in the temporary directory.

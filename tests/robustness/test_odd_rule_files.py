@@ -81,6 +81,8 @@ SYNTAX_MESSAGES = {
 FATAL_MESSAGES = [
     r"fatal parse error at line \d+", r"input rules are too complicated \(>= \d+ NFA states\)",
     r"start condition .* declared twice", r"too many DFA states for a full table \(more than \d+\)",
+    # An action that names REJECT under -f, -F or -D.
+    r"REJECT in the rule at line \d+ .* needs the compressed tables: -f, -F and -D cannot reject",
 ]
 # The specification scanner's engine ends the process itself, without the "qarn: " prefix.
 ENGINE_MESSAGES = ["qarn scanner jammed", "no match in qarn scanner - possible NULL in input"]
@@ -115,7 +117,8 @@ DUMP_LINE = re.compile("|".join([
 ]))
 RESERVED_NAME = re.compile(r"start condition name \S+ is reserved")
 # Messages that name what they refuse.
-NAMED_MESSAGE = re.compile(r"multiple <<EOF>> rules for start condition \S+|unrecognized %option: \S+")
+NAMED_MESSAGE = re.compile(r"multiple <<EOF>> rules for start condition \S+|unrecognized %option: \S+|"
+                           r"%option \S+ is not supported by qarn")
 SYNTAX_ERROR = re.compile(r"Syntax error at line (-?\d+):  ([^\n]*)\n")
 # The matched text ends with its newline; a "%" alone on its line takes the next line with it.
 OLD_STYLE = re.compile(r"old-style lex command at line (-?\d+) ignored:\n\t%\n?[^\n]*\n")

@@ -41,6 +41,27 @@ EQUIVALENT = [
     ('%option prefix="zz"', ["-Pzz"]),
     ("%option prefix=zz reentrant yylineno", ["-Pzz", "-R", "-l"]),
     ('%option header-file="scan.h" prefix="zz"', ["-Hscan.h", "-Pzz"]),
+    ("%option always-interactive", ["-I"]),
+    ("%option interactive never-interactive batch", []),
+    ("%option nowarn backup", ["-w", "-b"]),
+    ("%option ecs nometa-ecs", ["-ce"]),
+    ("%option nounistd noalign ansi-prototypes noperf-report", []),
+]
+
+# (specification, flags, specification with the option line, flags that give the same lexyy.c)
+SAME_AS = [
+    # Code that defines or declares yywrap gets it called, as with %option yywrap.
+    ("\n" + RULES + "int yywrap(void) { return 1; }\n", [], "%option yywrap\n" + RULES +
+     "int yywrap(void) { return 1; }\n", []),
+    ("\n%{\nint\nyywrap (void);\n%}\n" + RULES, [], "%option yywrap\n%{\nint\nyywrap (void);\n%}\n" +
+     RULES, []),
+    # An action that names REJECT brings the tables of -r in the compressed forms.
+    ("%%\nab\tREJECT;\n.\tECHO;\n", ["-cem"], "%%\nab\tREJECT;\n.\tECHO;\n", ["-r"]),
+    # The words as long options of the command line.
+    (RULES, ["--reentrant", "--noline", "--prefix=zz", "--header-file", "scan.h"], RULES,
+     ["-R", "-L", "-Pzz", "-Hscan.h"]),
+    # A lex family's default output name means qarn's own.
+    ('%option outfile="lex.yy.c"\n' + RULES, [], "\n" + RULES, []),
 ]
 
 # (option line, the command line it comes with, the command line it gives the lexyy.c of): the
@@ -69,6 +90,12 @@ REFUSED = [
      "qarn: -P flag needs a prefix that can begin a C name\n"),
     ('%option header-file=""\n' + RULES, [], 1,
      'Syntax error at line 1:  unrecognized %option: header-file=""\n'),
+    ("%option c++ noyyfrob\n" + RULES, [], 1,
+     "Syntax error at line 1:  %option c++ is not supported by qarn\n"
+     "Syntax error at line 1:  unrecognized %option: noyyfrob\n"),
+    ("%%\na\tECHO;\nb\t{\n\t  REJECT;\n\t}\n", ["-F"], 1,
+     "qarn: REJECT in the rule at line 3 (b) needs the compressed tables: -f, -F and -D "
+     "cannot reject\n"),
 ]
 
 # (specification, whether its scanner keeps what yymore() needs)
@@ -109,6 +136,12 @@ with tempfile.TemporaryDirectory() as work:
         piped_want = run(work, None, flags, stdin=("\n" + RULES).encode())
         if piped != piped_want:
             failures.append(f"{option_line!r} through a pipe differs from {flags}")
+
+    for spec, flags, same_spec, same_flags in SAME_AS:
+        got = run(work, write("spec.l", spec), flags)
+        want = run(work, write("spec.l", same_spec), same_flags)
+        if got != want or want[0] != 0 or os.path.exists(os.path.join(work, "lex.yy.c")):
+            failures.append(f"{spec!r} {flags} differs from {same_spec!r} {same_flags}: {got[:2]}")
 
     for option_line, flags, same_as in AFTER_COMMAND_LINE:
         got = run(work, write("spec.l", option_line + "\n" + RULES), flags)

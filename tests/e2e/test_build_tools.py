@@ -4,7 +4,8 @@ that rejects; the command lines that projects' build files give (values as the n
 long options, %option words as --word and --noword, standard input as -); the -H header of a
 prefixed scanner with the parser bridge declares the scanner's own names only, so that a parser
 with a yylex of its own includes it, in C and in C++; a specification's YY_DECL reaches the
-header, and YY_NO_YYLEX_DECLARATION leaves yylex to the program.
+header, and YY_NO_YYLEX_DECLARATION leaves yylex to the program; --main gives a scanner that is
+a program of its own.
 
 Arguments: path to qarn, source directory, sanitize (0 or 1)."""
 import os
@@ -240,9 +241,25 @@ def check_decl_header(work):
     return []
 
 
+def check_main(work):
+    """%option main (here --main) gives a program that scans its standard input, in both forms."""
+    write(work, "echo.l", "%%\n[a-z]+\tprintf(\"<%s>\", yytext);\n")
+    failures = []
+    for form in ([], ["-R"], ["-D", "-R"]):
+        error = steps(work, [[qarn, "--main"] + form + ["echo.l"], CC + ["-o", "echo", "lexyy.c"]])
+        if error:
+            failures.append(f"--main {form}: {error}")
+            continue
+        status, out, err = run([os.path.join(work, "echo")], work, stdin=b"ab, cd\n")
+        if status != 0 or out != "<ab>, <cd>\n":
+            failures.append(f"--main {form}: status {status}, {out!r}, {err!r}")
+    return failures
+
+
 def main():
     failures = []
-    for check in (check_lex_probe, check_command_lines, check_bridge_header, check_decl_header):
+    for check in (check_lex_probe, check_command_lines, check_bridge_header, check_decl_header,
+                  check_main):
         with tempfile.TemporaryDirectory() as work:
             failures += check(work)
     return report(f"lex probe, build command lines and parser headers, {len(failures)} failures",

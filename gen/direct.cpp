@@ -313,6 +313,17 @@ void append_state_block(std::string &text, const table_input &t, int32_t state, 
         }
     }
     int32_t rule = jam_rule(t, state);
+    // A state that no byte moves ends its token where it stands, also at the end of the
+    // buffered text: no more input is read for a token that cannot grow.
+    if (groups.empty() && rule > 0) {
+        text += "        yy_act = ";
+        append_number(text, rule);
+        text += ";\n        YY_DIRECT_MATCH;\n        goto yy_rule_";
+        append_number(text, rule);
+        text += "; /* no byte moves it: the token cannot grow */\n";
+        direct_rule_entered[static_cast<size_t>(rule)] = true;
+        return;
+    }
     tail_used[static_cast<size_t>(rule)] = true;
     text += "        yy_state = ";
     append_number(text, state);

@@ -17,6 +17,10 @@ failures = []
 SECTIONS = ["interface", "tables", "routines", "matcher", "dispatch", "closing"]
 LISTED = re.compile(r"^ \*   ([A-Z][A-Z0-9_]+) {2,}\S", re.M)
 DEFINE = re.compile(r"^#define ([A-Z][A-Z0-9_]*)\b", re.M)
+# The routines that noNAME words leave out, as support/run_state.h lists them.
+LEFT_OUT_ROUTINES = re.findall(r'"(\w+)"', re.search(
+    r"LEFT_OUT_ROUTINES\[\] = \{(.*?)\}", open(os.path.join(source_dir, "support", "run_state.h")).read(),
+    re.S).group(1))
 
 
 def run(work, options, spec, skeleton=None):
@@ -51,7 +55,10 @@ with tempfile.TemporaryDirectory() as work:
         f.write("".join(f"%% {n}\n<{n}>\n" for n in SECTIONS))
     specs = ["%%\na ECHO;\n", "%option yywrap\n%%\n^a yymore();\n%%\nint yywrap(void) { return 1; }\n"]
     option_sets = [[], ["-d", "-I"], ["-r"], ["-f"], ["-F"], ["-D"], ["-8", "-l"], ["-R"],
-                   ["-Pzz", "-Hzz.h"], ["-c"]]
+                   ["-Pzz", "-Hzz.h"], ["-c"],
+                   ["-R", "--bison-locations", "--noyyalloc", "--noyyrealloc", "--noyyfree",
+                    "--nostdinit", "--main", "--extra-type=int"],
+                   ["--no" + routine for routine in LEFT_OUT_ROUTINES]]
     written = set()
     for options in option_sets:
         for spec in specs:
@@ -65,8 +72,11 @@ with tempfile.TemporaryDirectory() as work:
     in_sources = set()
     for path in glob.glob(os.path.join(source_dir, "gen", "*.cpp")):
         in_sources |= set(re.findall(r'"((?:QARN|YY)_[A-Z0-9_]+)"', open(path).read()))
-    if in_sources - set(names):
-        failures.append(f"named in gen/ but not listed: {sorted(in_sources - set(names))}")
+    # A name that ends in "_" is the prefix of a family (YY_NO_ + the routine a word leaves out).
+    unlisted = {n for n in in_sources - set(names)
+                if not (n.endswith("_") and any(m.startswith(n) for m in names))}
+    if unlisted:
+        failures.append(f"named in gen/ but not listed: {sorted(unlisted)}")
 
 for failure in failures:
     print("FAIL", failure)

@@ -82,15 +82,21 @@ static const unsigned char yy_direct_maps[2][256] = {
         }
         yy_state = 2; goto yy_jam_0;
     yy_state_3: yy_c = (unsigned char) *++yy_cp;
-        yy_state = 3; goto yy_jam_9;
+        yy_act = 9;
+        YY_DIRECT_MATCH;
+        goto yy_rule_9; /* no byte moves it: the token cannot grow */
     yy_state_4: yy_c = (unsigned char) *++yy_cp;
-        yy_state = 4; goto yy_jam_8;
+        yy_act = 8;
+        YY_DIRECT_MATCH;
+        goto yy_rule_8; /* no byte moves it: the token cannot grow */
     yy_state_5: yy_c = (unsigned char) *++yy_cp;
         yy_act = 7; yy_last_match = yy_cp;
         if (yy_c == 'b') goto yy_state_10;
         yy_state = 5; goto yy_jam_7;
     yy_state_6: yy_c = (unsigned char) *++yy_cp;
-        yy_state = 6; goto yy_jam_7;
+        yy_act = 7;
+        YY_DIRECT_MATCH;
+        goto yy_rule_7; /* no byte moves it: the token cannot grow */
     yy_state_7: yy_c = (unsigned char) *++yy_cp;
         yy_act = 7; yy_last_match = yy_cp;
         if (yy_c == 'n') goto yy_state_11;
@@ -117,7 +123,9 @@ static const unsigned char yy_direct_maps[2][256] = {
         if (yy_c == 'z') goto yy_state_17;
         yy_state = 13; goto yy_jam_0;
     yy_state_14: yy_c = (unsigned char) *++yy_cp;
-        yy_state = 14; goto yy_jam_5;
+        yy_act = 5;
+        YY_DIRECT_MATCH;
+        goto yy_rule_5; /* no byte moves it: the token cannot grow */
     yy_state_15: yy_c = (unsigned char) *++yy_cp;
         yy_act = 2; yy_last_match = yy_cp;
         if (yy_c == 'd') goto yy_state_19;
@@ -127,7 +135,9 @@ static const unsigned char yy_direct_maps[2][256] = {
         if (yy_c == 10) goto yy_state_20;
         yy_state = 16; goto yy_jam_0;
     yy_state_17: yy_c = (unsigned char) *++yy_cp;
-        yy_state = 17; goto yy_jam_3;
+        yy_act = 3;
+        YY_DIRECT_MATCH;
+        goto yy_rule_3; /* no byte moves it: the token cannot grow */
     yy_state_18: yy_c = (unsigned char) *++yy_cp;
         if (yy_c == 'c') goto yy_state_18;
         yy_state = 18; goto yy_jam_6;
@@ -135,35 +145,23 @@ static const unsigned char yy_direct_maps[2][256] = {
         if (yy_c == 'e') goto yy_state_21;
         yy_state = 19; goto yy_jam_0;
     yy_state_20: yy_c = (unsigned char) *++yy_cp;
-        yy_state = 20; goto yy_jam_4;
+        yy_act = 4;
+        YY_DIRECT_MATCH;
+        goto yy_rule_4; /* no byte moves it: the token cannot grow */
     yy_state_21: yy_c = (unsigned char) *++yy_cp;
-        yy_state = 21; goto yy_jam_1;
+        yy_act = 1;
+        YY_DIRECT_MATCH;
+        goto yy_rule_1; /* no byte moves it: the token cannot grow */
     yy_nul_match: /* a NUL after a match of yy_act */
         yy_last_match = yy_cp;
         goto yy_at_nul;
     yy_jam_0: /* no move from a state that accepts no rule: back up */
         if (yy_c == 0) goto yy_at_nul;
         goto yy_stopped;
-    yy_jam_1: yy_act = 1;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_1;
     yy_jam_2: yy_act = 2;
         if (yy_c == 0) goto yy_nul_match;
         YY_DIRECT_MATCH;
         goto yy_rule_2;
-    yy_jam_3: yy_act = 3;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_3;
-    yy_jam_4: yy_act = 4;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_4;
-    yy_jam_5: yy_act = 5;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_5;
     yy_jam_6: yy_act = 6;
         if (yy_c == 0) goto yy_nul_match;
         YY_DIRECT_MATCH;
@@ -172,14 +170,6 @@ static const unsigned char yy_direct_maps[2][256] = {
         if (yy_c == 0) goto yy_nul_match;
         YY_DIRECT_MATCH;
         goto yy_rule_7;
-    yy_jam_8: yy_act = 8;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_8;
-    yy_jam_9: yy_act = 9;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_9;
 <skeleton section dispatch>
 case 1:
 yy_rule_1:

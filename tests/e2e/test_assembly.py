@@ -38,10 +38,11 @@ SECTIONS = ["interface", "tables", "routines", "matcher", "dispatch", "closing"]
 
 def skeleton(order=SECTIONS):
     """A skeleton whose section "name" holds the line "S_name"; the first also a "%" line and
-    the long line."""
+    the long line. The markers' names end in a ';', a blank or a tab in turn."""
     text = "NEVER: a note before the first marker\n"
-    for name in order:
-        text += f"%% {name}; the rest of this line is dropped\nS_{name}\n"
+    for k, name in enumerate(order):
+        end = [";", " ", "\t"][k % 3]
+        text += f"%% {name}{end} the rest of this line is dropped\nS_{name}\n"
         if name == "interface":
             text += "% one percent sign is copied\n" + LONG_LINE
     return text

@@ -156,11 +156,12 @@ void add_default_rule() {
 
 // Under -U a part that the parser counted as variable (an alternation, a class of characters of
 // different UTF-8 lengths) may still have one length in bytes; its machine tells. Returns that
-// length, or 0 when it varies, and notes whether the part has one number of characters.
+// length, or 0 when it varies, and notes whether the part has one number of characters (an empty
+// part has none, as it counts as variable).
 int32_t utf8_fixed_length(int32_t start, int32_t end, bool &fixed_in_characters) {
     machine_lengths lengths = utf8_machine_lengths(start, end);
     fixed_in_characters = fixed_in_characters ||
-                          (lengths.fewest_characters >= 0 &&
+                          (lengths.fewest_characters > 0 &&
                            lengths.fewest_characters == lengths.most_characters);
     if (lengths.shortest_bytes > 0 && lengths.shortest_bytes == lengths.longest_bytes)
         return lengths.shortest_bytes;

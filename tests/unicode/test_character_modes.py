@@ -51,13 +51,14 @@ CASES = [
       error(4, "a negated character class cannot hold a byte")]),
     # Trailing context under -U counts bytes: a part of one character of 1 or 2 bytes varies and
     # the message says why; a part whose characters or bytes vary gets the usual message. The
-    # second byte of À and € is 80, the lowest continuation byte; x+y loops inside.
+    # second byte of À and € is 80, the lowest continuation byte; x+y loops inside; an empty
+    # part counts as variable and has no number of characters.
     ("-U trailing context of characters of different byte lengths",
      "%%\n[aé]/x+  x;\nx+/[aé]  y;\nx+/y+  z;\nx+/(a|bc)  w;\nx+/[aÀ€]  v;\n"
-     "(x+y)/(a|bc)  u;\n".encode(), ["-U"],
+     "(x+y)/(a|bc)  u;\n(\"\"|\"\")/x+  t;\n".encode(), ["-U"],
      [error(2, BYTES_MESSAGE), error(3, BYTES_MESSAGE), error(4, "illegal trailing context"),
       error(5, "illegal trailing context"), error(6, BYTES_MESSAGE),
-      error(7, "illegal trailing context")]),
+      error(7, "illegal trailing context"), error(8, "illegal trailing context")]),
     ("7-bit counts an alternation as variable in trailing context, whatever its lengths",
      b"%%\na|b/x+  x;\nx+/(a|b)  y;\n", [],
      [error(2, "illegal trailing context"), error(3, "illegal trailing context")]),

@@ -45,6 +45,12 @@ CASES = [
      b"%%\n){D23} ;\n", [], 1,
      error(26, "unrecognized rule") +
      error(26, "definitions expand to more than 1 MiB of pattern on one line")),
+    # The limit itself: two uses of a long definition, together just past 1 MiB or just under.
+    ("a definition used twice, past 1 MiB", b"D " + b"a" * 600000 + b"\n%%\n){D}{D} ;\n", [], 1,
+     error(3, "unrecognized rule") +
+     error(3, "definitions expand to more than 1 MiB of pattern on one line")),
+    ("a definition used twice, under 1 MiB", b"D " + b"a" * 500000 + b"\n%%\n){D}{D} ;\n", [], 1,
+     error(3, "unrecognized rule")),
     ("long definitions nested 20 deep",
      b"D0 x\n" + b"".join(b"D%d {D%d}%s\n" % (k, k - 1, b"y" * 400) for k in range(1, 20)) +
      b"%%\n{D19} ;\n", [], 0, ""),

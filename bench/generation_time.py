@@ -33,7 +33,7 @@ if args.forms:
     forms = ["" if f == "default" else f"-{f.lstrip('-')}" for f in args.forms.split()]
 programs = [os.path.abspath(args.qarn)] + ([os.path.abspath(args.against)] if args.against else [])
 cases = [(f"(a|b)*a(a|b){{{n}}}", rule_sets.doubling_spec(n)) for n in range(10, 19)]
-cases += [(f"keywords {n}", rule_sets.keyword_spec(n)) for n in (100, 300, 1000, 3000, 10000)]
+cases += [(f"keywords {n}", rule_sets.keyword_spec(n)) for n in (100, 300, 1000, 3000, 4000, 10000)]
 
 
 # A process started from python counts python's own resident size as its peak, so qarn is started

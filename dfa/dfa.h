@@ -13,7 +13,7 @@ constexpr int32_t STATE_SET_STEP = 750;
 // epsclosure marks a visited NFA state by lowering its nfa_out1 by CLOSURE_MARK, which makes it
 // negative only because every NFA state number lies below the store's capacity limit
 // (NFA_CAPACITY_LIMIT, checked in closure.cpp).
-constexpr int32_t CLOSURE_MARK = 32000;
+constexpr int32_t CLOSURE_MARK = int32_t{1} << 30;
 extern int32_t state_set_capacity;
 extern int32_t *closure_stack;
 

@@ -69,11 +69,18 @@ void reset_gen() {
     output_line_count = 0;
     template_uses = 0;
     direct_moves = 0;
+    output_capture = nullptr;
     reset_return_points();
     reset_skeleton();
 }
 
+std::string *output_capture;
+
 void output_bytes(const char *text, size_t length) {
+    if (output_capture != nullptr) {
+        output_capture->append(text, length);
+        return;
+    }
     for (const char *p = text, *end = text + length;
          (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
          nullptr;

@@ -20,9 +20,11 @@
 
 namespace {
 
-// The full table is declared as short int in the generated C, so no state number above this
-// may be written into it.
-constexpr int32_t FULL_TABLE_STATE_LIMIT = C_SHORT_MAX;
+// The full table is declared as short int in the generated C while every state number fits
+// one, else as int. Its rows are written as the DFA is built, so they are held back until the
+// last one is known, and then follow the declaration.
+std::string full_table_rows;
+int32_t full_table_classes, full_table_highest;
 
 // The matched text is cut back to the head: counted from the start of the match when the head
 // has a fixed length, else backed up by the fixed length of the trailing part. The full-table
@@ -49,9 +51,8 @@ void end_full_table_row() {
 }
 
 void write_full_table_value(int32_t value) {
-    if (value > FULL_TABLE_STATE_LIMIT)
-        fatal_error_int("too many DFA states for a full table (more than %d)",
-                        FULL_TABLE_STATE_LIMIT);
+    if (value > full_table_highest)
+        full_table_highest = value;
     write_table_number(value);
 }
 
@@ -154,8 +155,10 @@ void write_default_rule_action() {
 }
 
 void write_full_table_header(int32_t classes) {
-    output_format("static %sshort int %s[][%d] =\n    {\n", table_const(), table_name('n').c_str(),
-                  static_cast<int>(classes + 1));
+    full_table_rows.clear();
+    full_table_classes = classes;
+    full_table_highest = 0;
+    output_capture = &full_table_rows;
     for (int32_t i = 0; i <= classes; ++i)
         write_table_number(0);
     end_full_table_row();
@@ -170,4 +173,11 @@ void write_full_table_row(int32_t end_of_buffer_entry, const int32_t *targets, i
 
 void write_full_table_end() {
     end_table();
+    output_capture = nullptr;
+    output_format("static %s%s %s[][%d] =\n    {\n", table_const(),
+                  full_table_highest > C_SHORT_MAX ? "int" : "short int",
+                  table_name('n').c_str(), static_cast<int>(full_table_classes + 1));
+    output_bytes(full_table_rows.data(), full_table_rows.size());
+    full_table_rows.clear();
+    full_table_rows.shrink_to_fit();
 }

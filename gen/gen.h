@@ -43,7 +43,7 @@ void write_default_rule_action();
 
 // The full table (-f), written while the DFA is built: the header with the row of state 0, one
 // row per state (its end-of-buffer entry, then its target on each class 1..classes), the end.
-// A target above the table's short int ends the run.
+// The table is of short int, or of int when a target does not fit a short.
 void write_full_table_header(int32_t classes);
 void write_full_table_row(int32_t end_of_buffer_entry, const int32_t *targets, int32_t classes);
 void write_full_table_end();

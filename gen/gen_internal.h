@@ -14,6 +14,9 @@
 // Every write to the generated file goes through these, which count its lines in
 // output_line_count (section 3, copied last, is not counted).
 extern int64_t output_line_count;
+// While set, the writes go to this text instead, uncounted until it is written, for a table whose
+// head depends on what follows it.
+extern std::string *output_capture;
 void output_bytes(const char *text, size_t length);
 void output_text(const char *text);
 void output_char(char ch);

@@ -16,7 +16,9 @@
 constexpr int32_t NFA_EPSILON = 0;
 constexpr int32_t NFA_INITIAL_CAPACITY = 2000;
 constexpr int32_t NFA_CAPACITY_STEP = 1000;
-constexpr int32_t NFA_CAPACITY_LIMIT = 31999;
+// The store grows as far as memory allows; the limit only keeps state numbers below the mark
+// that epsclosure subtracts (CLOSURE_MARK), far above what memory holds.
+constexpr int32_t NFA_CAPACITY_LIMIT = (int32_t{1} << 30) - 1;
 constexpr int32_t REPEAT_UNBOUNDED = -1;
 extern int32_t nfa_state_count, nfa_capacity;
 extern int32_t nfa_epsilon_count, nfa_double_epsilon_count;

@@ -485,12 +485,14 @@ TEST(BuildDfa, StateNumbersPastSixteenBitsStayExactInTheCompressedTables) {
     EXPECT_EQ(highest_target, dfa_count);
 }
 
-using BuildDfaDeathTest = ::testing::Test;
-
-TEST_F(BuildDfaDeathTest, FullTableStopsBeforeWritingAStateNumberPastSixteenBits) {
+TEST(BuildDfa, FullTablePastSixteenBitsIsDeclaredWithIntEntries) {
     build_large_dfa_rules(FULL_TABLE);
-    EXPECT_EXIT(build_dfa(), ::testing::ExitedWithCode(1),
-                "^qarn: too many DFA states for a full table \\(more than 32767\\)\n$");
+    build_dfa();
+    ASSERT_GT(dfa_count, 32767);
+    std::string text = test_support::read_stream(scanner_output);
+    EXPECT_EQ(text.find("static short int"), std::string::npos);
+    ASSERT_EQ(text.find("static int n[][4] =\n    {\n"), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find(std::to_string(dfa_count) + ","), std::string::npos);
 }
 
 TEST(BuildDfa, RejectKeepsEveryRuleThatAStateAccepts) {

@@ -256,19 +256,17 @@ TEST_F(NfaStore, ThirdTransitionIsAnInternalError) {
     EXPECT_EXIT(mkxtion(e, a), ::testing::ExitedWithCode(1), message);
 }
 
-TEST_F(NfaStore, StoreGrowsSilentlyUpToState30999AndStopsAt31000) {
+TEST_F(NfaStore, StoreGrowsSilentlyPastThirtyTwoThousandStates) {
     nfa_new_state('a');
     nfa_accept[1] = 3;
-    for (int32_t i = 2; i <= 30999; ++i)
+    for (int32_t i = 2; i <= 40000; ++i)
         nfa_new_state(NFA_EPSILON);
-    EXPECT_EQ(nfa_state_count, 30999);
-    EXPECT_EQ(nfa_capacity, 31000);
-    EXPECT_EQ(num_reallocations, 29);
+    EXPECT_EQ(nfa_state_count, 40000);
+    EXPECT_EQ(nfa_capacity, 41000);
+    EXPECT_EQ(num_reallocations, 39);
     EXPECT_EQ(nfa_sym[1], 'a'); // contents survive every growth
     EXPECT_EQ(nfa_accept[1], 3);
-    EXPECT_EQ(nfa_final[30999], 30999);
-    EXPECT_EXIT(nfa_new_state(NFA_EPSILON), ::testing::ExitedWithCode(1),
-                "^qarn: input rules are too complicated \\(>= 32000 NFA states\\)\n$");
+    EXPECT_EQ(nfa_final[40000], 40000);
 }
 
 TEST_F(NfaStore, CharacterLabelsAreSplitFromTheEquivalenceClasses) {

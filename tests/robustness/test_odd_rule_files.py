@@ -80,7 +80,7 @@ SYNTAX_MESSAGES = {
 }
 FATAL_MESSAGES = [
     r"fatal parse error at line \d+", r"input rules are too complicated \(>= \d+ NFA states\)",
-    r"start condition .* declared twice", r"too many DFA states for a full table \(more than \d+\)",
+    r"start condition .* declared twice",
     # An action that names REJECT under -f, -F or -D.
     r"REJECT in the rule at line \d+ .* needs the compressed tables: -f, -F and -D cannot reject",
 ]

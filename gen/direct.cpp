@@ -32,8 +32,12 @@ namespace {
 constexpr int32_t BYTE_COUNT = 256;
 // A target whose bytes form this many ranges or more is tested by a byte set.
 constexpr int32_t SET_RANGES = 3;
+// The same for the bytes that loop back into the state.
+constexpr int32_t LOOP_SET_RANGES = 2;
 // A state whose moves take more tests than this is written as one switch over a dense map.
 constexpr int32_t MAX_TESTS = 4;
+// Cases on one line of the switch that resumes after a refill.
+constexpr int32_t RESUME_CASES_PER_LINE = 3;
 // Numbers on one line of the written tables.
 constexpr int32_t TABLE_ITEMS_PER_LINE = 32;
 
@@ -138,9 +142,9 @@ void append_set_test(std::string &text, const byte_set &set) {
 // One move: a test of the ranges (or of a set that may hold more bytes when those have moved
 // already) and the jump.
 void append_move(std::string &text, const std::vector<byte_range> &ranges, const byte_set &set,
-                 int32_t target) {
+                 int32_t target, int32_t set_ranges = SET_RANGES) {
     text += "        if (";
-    if (static_cast<int32_t>(ranges.size()) >= SET_RANGES)
+    if (static_cast<int32_t>(ranges.size()) >= set_ranges)
         append_set_test(text, set);
     else
         append_range_test(text, ranges);
@@ -197,42 +201,17 @@ bool records_match(const table_input &t, int32_t state, const int32_t *target_of
 
 // One state's block. target_of[byte] is the state that byte leads to (0 for none). Its label
 // steps the cursor and reads the byte: moves lead there, and so does the entry after a refill,
-// with the cursor stepped back (a match recorded on the way in is recorded again, the same). A
-// start state, which a token also enters, records a match only when a move enters it, so that
-// entry and the one after a refill (yy_resume_) come after the record.
-void append_state_block(std::string &text, const table_input &t, int32_t state, bool targeted,
+// with the cursor stepped back (a match recorded on the way in is recorded again, the same).
+void append_state_block(std::string &text, const table_input &t, int32_t state,
                         const int32_t *target_of, std::vector<int32_t> &group_of_target,
                         std::vector<bool> &tail_used) {
-    bool start_state = state <= 2 * t.start_conditions;
-    if (start_state) {
-        if (targeted) {
-            text += "    yy_state_";
-            append_number(text, state);
-            text += ": ++yy_cp;\n";
-            if (t.accepting[state] > 0) {
-                text += "        yy_act = ";
-                append_number(text, t.accepting[state]);
-                text += "; yy_last_match = yy_cp;\n";
-            }
-        }
-        text += "    yy_resume_";
-        append_number(text, state);
-        text += ": yy_c = (unsigned char) *yy_cp;";
-        append_state_comment(text, t, state);
-        if (t.anchored_rules || state % 2 != 0) {
-            text += "    yy_first_";
-            append_number(text, state);
-            text += ": /* the token's first byte is in yy_c */\n";
-        }
-    } else {
-        text += "    yy_state_";
-        append_number(text, state);
-        text += ": yy_c = (unsigned char) *++yy_cp;\n";
-        if (records_match(t, state, target_of)) {
-            text += "        yy_act = ";
-            append_number(text, t.accepting[state]);
-            text += "; yy_last_match = yy_cp;\n";
-        }
+    text += "    yy_state_";
+    append_number(text, state);
+    text += ": yy_c = YY_NEXT_BYTE;\n";
+    if (records_match(t, state, target_of)) {
+        text += "        yy_act = ";
+        append_number(text, t.accepting[state]);
+        text += "; yy_last_match = yy_cp;\n";
     }
 
     // The moves, grouped by target in the order of each target's first byte.
@@ -297,8 +276,10 @@ void append_state_block(std::string &text, const table_input &t, int32_t state, 
             }
             text += "        }\n";
         } else {
+            // A loop runs for every byte of a long token: one load of a set beats two ranges.
             if (loop_first)
-                append_move(text, groups[main].ranges, set_of(groups[main].ranges), state);
+                append_move(text, groups[main].ranges, set_of(groups[main].ranges), state,
+                            LOOP_SET_RANGES);
             for (size_t g = 0; g < groups.size(); ++g)
                 if (g != main)
                     append_move(text, groups[g].ranges, set_of(groups[g].ranges),
@@ -325,11 +306,40 @@ void append_state_block(std::string &text, const table_input &t, int32_t state, 
         return;
     }
     tail_used[static_cast<size_t>(rule)] = true;
-    text += "        yy_state = ";
+    text += "        YY_JAM(";
     append_number(text, state);
-    text += "; goto yy_jam_";
+    text += ", ";
     append_number(text, rule);
-    text += ";\n";
+    text += ");\n";
+}
+
+// A start state's block: its moves are those of the dispatch at yy_first, which every token
+// enters with the state in yy_state and the first byte in yy_c. A move into the start state
+// records its match, if any: a token's own entry does not, since that match would be empty.
+void append_start_state_block(std::string &text, const table_input &t, int32_t state,
+                              bool targeted) {
+    if (targeted) {
+        text += "    yy_state_";
+        append_number(text, state);
+        text += ": ++yy_cp;";
+        append_state_comment(text, t, state);
+        if (t.accepting[state] > 0) {
+            text += "        yy_act = ";
+            append_number(text, t.accepting[state]);
+            text += "; yy_last_match = yy_cp;\n";
+        }
+        text += "        yy_state = ";
+        append_number(text, state);
+        text += ";\n";
+    }
+    text += "    yy_resume_";
+    append_number(text, state);
+    text += ": yy_c = (unsigned char) *yy_cp;";
+    if (targeted)
+        text += '\n';
+    else
+        append_state_comment(text, t, state);
+    text += "        goto yy_first;\n";
 }
 
 // The tail of the states of one rule (0: of the states that accept none) when the byte at yy_cp
@@ -420,22 +430,58 @@ void write_direct_tables(const table_input &t) {
         return state <= 2 * t.start_conditions && (t.anchored_rules || state % 2 != 0);
     };
 
+    // The dispatch of a token's first byte in its start state: one switch over the row of the
+    // start state in yy_direct_first, which numbers the targets of all the start states.
+    std::vector<int32_t> first_case(static_cast<size_t>(t.states) + 1, 0);
+    std::vector<int32_t> first_targets;
+    std::vector<std::vector<int32_t>> first_rows(static_cast<size_t>(2 * t.start_conditions) + 1,
+                                                 std::vector<int32_t>(BYTE_COUNT, 0));
+    for (int32_t state = 1; state <= 2 * t.start_conditions; ++state) {
+        if (!written(state))
+            continue;
+        const int32_t *row = t.rows + state * width;
+        for (int32_t byte = 1; byte < BYTE_COUNT; ++byte) {
+            int32_t target = class_of[byte] > 0 ? row[class_of[byte]] : 0;
+            if (target == 0)
+                continue;
+            int32_t &number = first_case[static_cast<size_t>(target)];
+            if (number == 0) {
+                first_targets.push_back(target);
+                number = static_cast<int32_t>(first_targets.size());
+            }
+            first_rows[static_cast<size_t>(state)][static_cast<size_t>(byte)] = number;
+        }
+    }
+    code += "    yy_first: /* a token's first byte is in yy_c, its start state in yy_state */\n"
+            "        switch (yy_direct_first[yy_state][yy_c]) {\n";
+    for (size_t k = 0; k < first_targets.size(); ++k) {
+        code += "        case ";
+        append_number(code, static_cast<int64_t>(k) + 1);
+        code += ": goto yy_state_";
+        append_number(code, first_targets[k]);
+        code += ";\n";
+    }
+    code += "        }\n        goto yy_jam_0;\n";
+
     // The entry after a refill: the state that stood at the NUL.
-    code += "    yy_run:\n        --yy_cp;\n        switch (yy_state) {\n";
+    code += "    yy_run:\n        --yy_cp;\n        switch (yy_state) {";
+    int32_t cases_on_line = 0;
     for (int32_t state = 1; state <= t.states; ++state) {
         if (!written(state))
             continue;
-        code += "        case ";
+        code += cases_on_line++ % RESUME_CASES_PER_LINE == 0 ? "\n        case " : " case ";
         append_number(code, state);
         code += state <= 2 * t.start_conditions ? ": ++yy_cp; goto yy_resume_" : ": goto yy_state_";
         append_number(code, state);
-        code += ";\n";
+        code += ';';
     }
+    code += '\n';
     code += "        default: goto yy_stopped;\n        }\n";
 
     int32_t target_of[BYTE_COUNT] = {};
     std::vector<int32_t> group_of_target(static_cast<size_t>(t.states) + 1, -1);
     std::vector<bool> tail_used(static_cast<size_t>(t.rules) + 1, false);
+    tail_used[0] = true; // the first dispatch's
     for (int32_t state = 1; state <= t.states; ++state) {
         const int32_t *row = t.rows + state * width;
         for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
@@ -445,8 +491,13 @@ void write_direct_tables(const table_input &t) {
                 direct_moves += target_of[byte] > 0;
             continue;
         }
-        append_state_block(code, t, state, targeted[static_cast<size_t>(state)], target_of,
-                           group_of_target, tail_used);
+        if (state <= 2 * t.start_conditions) {
+            for (int32_t byte = 1; byte < BYTE_COUNT; ++byte)
+                direct_moves += target_of[byte] > 0;
+            append_start_state_block(code, t, state, targeted[static_cast<size_t>(state)]);
+        } else {
+            append_state_block(code, t, state, target_of, group_of_target, tail_used);
+        }
         if (opt_trace && t.accepting[state] > 0)
             std::fprintf(stderr, "state # %d accepts: [%d]\n", static_cast<int>(state),
                          static_cast<int>(t.accepting[state]));
@@ -483,25 +534,26 @@ void write_direct_tables(const table_input &t) {
                          "each byte, 0 for none. */\n",
                          "yy_direct_maps", maps.size(), map_row);
 
-    // The entry into the start state of the token, with its first byte in yy_c.
-    std::string entry = "/* Enters the start state yy_state with the token's first byte in yy_c. "
-                        "*/\n#define YY_DIRECT_START \\\n";
-    if (!t.anchored_rules && t.start_conditions == 1) {
-        entry += "    goto yy_first_1\n";
-    } else {
-        entry += "    switch (yy_state) { \\\n";
-        for (int32_t state = 1; state <= 2 * t.start_conditions; ++state) {
-            if (!t.anchored_rules && state % 2 == 0)
-                continue;
-            entry += "    case ";
-            append_number(entry, state);
-            entry += ": goto yy_first_";
-            append_number(entry, state);
-            entry += "; \\\n";
+    // The first moves of every start state, in the type that holds their numbers.
+    std::string first = "/* The first move of a token: the case of the move on each byte from each "
+                        "start state (row 0\n * unused), 0 for none. */\nstatic const ";
+    first += first_targets.size() > 255 ? "unsigned short" : "unsigned char";
+    first += " yy_direct_first[";
+    append_number(first, 2 * t.start_conditions + 1);
+    first += "][256] = {\n";
+    for (size_t r = 0; r < first_rows.size(); ++r) {
+        first += "    {";
+        for (int32_t byte = 0; byte < BYTE_COUNT; ++byte) {
+            if (byte % TABLE_ITEMS_PER_LINE == 0)
+                first += byte == 0 ? "" : "\n     ";
+            append_number(first, first_rows[r][static_cast<size_t>(byte)]);
+            if (byte + 1 < BYTE_COUNT)
+                first += ',';
         }
-        entry += "    default: goto yy_stopped; \\\n    }\n";
+        first += r + 1 < first_rows.size() ? "},\n" : "}\n";
     }
-    output_bytes(entry.data(), entry.size());
+    first += "};\n";
+    output_bytes(first.data(), first.size());
 }
 
 void write_direct_code(const table_input &) {

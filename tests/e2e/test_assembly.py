@@ -131,7 +131,7 @@ in_order("-f order", text, [FIRST, "int section_one;", "static short int n[][", 
                             "S_matcher\nS_dispatch\n", "case 1:", "S_closing\n",
                             "int section_three;"])
 text = generate(["-L", "-D"])
-in_order("-D order", text, [FIRST, "int section_one;", "S_tables\n", "#define YY_DIRECT_START",
+in_order("-D order", text, [FIRST, "int section_one;", "S_tables\n", "yy_direct_first[",
                             "S_routines\n", "prolog_line", "S_matcher\n", "switch (yy_state) {",
                             "yy_resume_1:", "S_dispatch\n", "case 1:", "S_closing\n",
                             "int section_three;"])

@@ -534,16 +534,15 @@ def check_run(text, options, status, err, line_count):
     return problems
 
 
-def skeleton_last_line(name, sections):
-    """The last line that the skeleton contributes: a generated file has it only when the run got
-    as far as writing the tables and the actions."""
+def skeleton_last_line(name):
+    """The last line that the skeleton contributes, at the end of its last section: a generated
+    file has it only when the run got as far as writing the tables and the actions."""
     with open(os.path.join(os.path.dirname(qarn), name), "rb") as f:
-        parts = re.split(rb"(?m)^%%[^\n]*\n?", f.read())
-    return [line for line in parts[sections - 1].split(b"\n") if line.strip()][-1]
+        return [line for line in f.read().split(b"\n") if line.strip()][-1]
 
 
-SKELETON_TAIL = {False: skeleton_last_line("skel.qrn", 4),
-                 True: skeleton_last_line("fastskel.qrn", 5)}
+SKELETON_TAIL = {False: skeleton_last_line("skel.qrn"),
+                 True: skeleton_last_line("fastskel.qrn")}
 
 
 def full_table_form(options):

@@ -64,8 +64,10 @@ std::vector<std::pair<long, int32_t>> rule_case_points;
 
 namespace {
 // -D: where the text of the action being read starts in the action file, -1 when it is the
-// action of an end-of-input rule.
+// action of an end-of-input rule or of a rule with trailing context, whose case moves the
+// scanner before the action runs.
 long action_text_start = -1;
+bool trailing_context_case = false;
 } // namespace
 
 void reset_return_points() {
@@ -73,6 +75,7 @@ void reset_return_points() {
     prolog_directive_end = 0;
     rule_case_points.clear();
     action_text_start = -1;
+    trailing_context_case = false;
 }
 
 void copy_to_output(const char *text, size_t length) {
@@ -106,7 +109,8 @@ void write_rule_case_head(int32_t rule, int32_t head, int32_t trail, bool entere
             std::fputs("}\n", action_file);
     }
     write_line_directive(action_file);
-    action_text_start = std::ftell(action_file);
+    trailing_context_case = trailing_context_case || head > 0 || trail > 0;
+    action_text_start = trailing_context_case ? -1 : std::ftell(action_file);
 }
 
 void write_eof_rule_case_head(const char *const *condition_names, int32_t count,
@@ -142,6 +146,7 @@ void write_action_end() {
         }
     }
     action_text_start = -1;
+    trailing_context_case = false;
     std::fputs("\tYY_BREAK\n", action_file);
 }
 

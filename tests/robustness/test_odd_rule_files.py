@@ -186,14 +186,14 @@ def built_cases():
         ("declared twice", b"%s A\n%x A\n%%\na\t;\n", True),
         ("start conditions 3000", rules(b"x\t;", b"<C2999>y\t;", section1=b"%s " + b" ".join(
             b"C%d" % i for i in range(3000)) + b"\n"), True),
-        ("start conditions beyond the NFA limit", rules(b"x\t;", section1=b"%x " + b" ".join(
+        ("start conditions 16000", rules(b"x\t;", section1=b"%x " + b" ".join(
             b"C%d" % i for i in range(16000)) + b"\n"), True),
         ("line numbers beyond 16 bits", b"%%\n" + b"\n" * 40000 + b"a)\t;\nb\t;\n", True),
         ("line directives beyond 16 bits", b"%%\n" + b"\n" * 40000 + b"b\t;\n", True),
         ("same rule 5000 times", rules(*[b"a\t;"] * 5000), True),
         ("definitions 5000", rules(b"{D4999}\t;", section1=b"".join(
             b"D%d x%d\n" % (i, i) for i in range(5000))), True),
-        ("rules beyond the NFA limit", rules(*[b"k%dx%d\t;" % (i, i * 7) for i in range(6000)]),
+        ("rules 6000 words", rules(*[b"k%dx%d\t;" % (i, i * 7) for i in range(6000)]),
          True),
         ("dfa 32768 states", rules(b"(a|b)*a(a|b){14}\t;"), True),
         ("full classes", rules(b"[\\001-\\177]\t;", b"[^\\001-\\177]\t;", b"[^\\n]+\t;"), True),

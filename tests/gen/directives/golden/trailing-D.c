@@ -62,15 +62,21 @@ static const unsigned char yy_direct_first[3][256] = {
     yy_resume_2: yy_c = (unsigned char) *yy_cp; /* state 2: start state of INITIAL at the start of a line */
         goto yy_first;
     yy_state_3: yy_c = YY_NEXT_BYTE;
-        YY_JAM(3, 9);
+        yy_act = 9;
+        YY_DIRECT_MATCH;
+        goto yy_rule_9; /* no byte moves it: the token cannot grow */
     yy_state_4: yy_c = YY_NEXT_BYTE;
-        YY_JAM(4, 8);
+        yy_act = 8;
+        YY_DIRECT_MATCH;
+        goto yy_rule_8; /* no byte moves it: the token cannot grow */
     yy_state_5: yy_c = YY_NEXT_BYTE;
         yy_act = 7; yy_last_match = yy_cp;
         if (yy_c == 'b') goto yy_state_10;
         YY_JAM(5, 7);
     yy_state_6: yy_c = YY_NEXT_BYTE;
-        YY_JAM(6, 7);
+        yy_act = 7;
+        YY_DIRECT_MATCH;
+        goto yy_rule_7; /* no byte moves it: the token cannot grow */
     yy_state_7: yy_c = YY_NEXT_BYTE;
         yy_act = 7; yy_last_match = yy_cp;
         if (yy_c == 'n') goto yy_state_11;
@@ -97,7 +103,9 @@ static const unsigned char yy_direct_first[3][256] = {
         if (yy_c == 'z') goto yy_state_17;
         YY_JAM(13, 0);
     yy_state_14: yy_c = YY_NEXT_BYTE;
-        YY_JAM(14, 5);
+        yy_act = 5;
+        YY_DIRECT_MATCH;
+        goto yy_rule_5; /* no byte moves it: the token cannot grow */
     yy_state_15: yy_c = YY_NEXT_BYTE;
         yy_act = 2; yy_last_match = yy_cp;
         if (yy_c == 'd') goto yy_state_19;
@@ -107,7 +115,9 @@ static const unsigned char yy_direct_first[3][256] = {
         if (yy_c == 10) goto yy_state_20;
         YY_JAM(16, 0);
     yy_state_17: yy_c = YY_NEXT_BYTE;
-        YY_JAM(17, 3);
+        yy_act = 3;
+        YY_DIRECT_MATCH;
+        goto yy_rule_3; /* no byte moves it: the token cannot grow */
     yy_state_18: yy_c = YY_NEXT_BYTE;
         if (yy_c == 'c') goto yy_state_18;
         YY_JAM(18, 6);
@@ -115,35 +125,23 @@ static const unsigned char yy_direct_first[3][256] = {
         if (yy_c == 'e') goto yy_state_21;
         YY_JAM(19, 0);
     yy_state_20: yy_c = YY_NEXT_BYTE;
-        YY_JAM(20, 4);
+        yy_act = 4;
+        YY_DIRECT_MATCH;
+        goto yy_rule_4; /* no byte moves it: the token cannot grow */
     yy_state_21: yy_c = YY_NEXT_BYTE;
-        YY_JAM(21, 1);
+        yy_act = 1;
+        YY_DIRECT_MATCH;
+        goto yy_rule_1; /* no byte moves it: the token cannot grow */
     yy_nul_match: /* a NUL after a match of yy_act */
         yy_last_match = yy_cp;
         goto yy_at_nul;
     yy_jam_0: /* no move from a state that accepts no rule: back up */
         if (yy_c == 0) goto yy_at_nul;
         goto yy_stopped;
-    yy_jam_1: yy_act = 1;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_1;
     yy_jam_2: yy_act = 2;
         if (yy_c == 0) goto yy_nul_match;
         YY_DIRECT_MATCH;
         goto yy_rule_2;
-    yy_jam_3: yy_act = 3;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_3;
-    yy_jam_4: yy_act = 4;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_4;
-    yy_jam_5: yy_act = 5;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_5;
     yy_jam_6: yy_act = 6;
         if (yy_c == 0) goto yy_nul_match;
         YY_DIRECT_MATCH;
@@ -152,14 +150,6 @@ static const unsigned char yy_direct_first[3][256] = {
         if (yy_c == 0) goto yy_nul_match;
         YY_DIRECT_MATCH;
         goto yy_rule_7;
-    yy_jam_8: yy_act = 8;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_8;
-    yy_jam_9: yy_act = 9;
-        if (yy_c == 0) goto yy_nul_match;
-        YY_DIRECT_MATCH;
-        goto yy_rule_9;
 <skeleton section dispatch>
 case 1:
 yy_rule_1:

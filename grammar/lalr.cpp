@@ -24,8 +24,8 @@ constexpr int32_t TERMINAL_CODES[UNDEFINED_TERMINAL] = {
     END_OF_INPUT, ERROR_TOKEN, '\n', '"',    '$',     '(',    ')',     '*',        '+',  ',',
     '-',          '.',         '/',  '<',    '>',     '?',    '[',     ']',        '^',  '{',
     '|',          '}',         CHAR, NUMBER, SECTEND, SCDECL, XSCDECL, WHITESPACE, NAME, PREVCCL,
-    EOF_OP};
-constexpr int32_t MAX_TOKEN_CODE = EOF_OP;
+    EOF_OP,       SCOPE_START, SCOPE_END};
+constexpr int32_t MAX_TOKEN_CODE = SCOPE_END;
 
 constexpr std::array<int8_t, MAX_TOKEN_CODE + 1> make_terminal_map() {
     std::array<int8_t, MAX_TOKEN_CODE + 1> map{};

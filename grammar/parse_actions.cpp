@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "classes/classes.h"
 #include "gen/gen.h"
@@ -29,6 +30,11 @@ bool any_char_class_made;
 namespace {
 
 constexpr int32_t ASCII_LAST = 0x7F;
+
+// The start-condition scopes open around the rule being read: scope_conditions holds the
+// conditions of every open scope, innermost last, and scope_starts where each scope's begin.
+std::vector<int32_t> scope_conditions;
+std::vector<size_t> scope_starts;
 
 int32_t fold_case(int32_t c) {
     return opt_case_fold && c >= 'A' && c <= 'Z' ? lowercase(c) : c;
@@ -82,9 +88,44 @@ void name_prefix_condition(bool first_of_prefix) {
     }
 }
 
+// A rule inside scopes belongs to the conditions of its own prefix and of every scope around it,
+// as if all of them were listed in its prefix: they are added to the prefix's list. Returns
+// whether the rule has a list of conditions at all.
+bool add_scope_conditions(bool has_prefix) {
+    if (scope_conditions.empty())
+        return has_prefix;
+    if (!has_prefix)
+        active_sc_count = 0;
+    for (int32_t condition : scope_conditions) {
+        bool listed = false;
+        for (int32_t i = 1; i <= active_sc_count && !listed; ++i)
+            listed = active_sc_list[i] == condition;
+        if (!listed)
+            append_active_condition(condition);
+    }
+    return true;
+}
+
+// "<list>{" opens a scope of the conditions that the list named; "}" closes the innermost. The
+// scanner reports a "}" that closes nothing, so an empty stack here follows an earlier error.
+void open_scope() {
+    scope_starts.push_back(scope_conditions.size());
+    for (int32_t i = 1; i <= active_sc_count; ++i)
+        scope_conditions.push_back(active_sc_list[i]);
+}
+
+void close_scope() {
+    if (scope_starts.empty())
+        return;
+    scope_conditions.resize(scope_starts.back());
+    scope_starts.pop_back();
+}
+
 // Completes the rule and forks its machine into the start state of every condition it belongs
-// to: without a prefix the non-exclusive ones in number order, with one the listed ones in order.
+// to: without a prefix or scope the non-exclusive ones in number order, with them the listed
+// ones in order.
 void finish_rule(int32_t re, int32_t eol, bool anchored, bool has_prefix) {
+    has_prefix = add_scope_conditions(has_prefix);
     int32_t machine = nfa_concat(re, eol);
     complete_rule(machine, head_length, trail_length);
     int32_t *starts = anchored ? sc_bol_start : sc_start;
@@ -110,6 +151,7 @@ void name_every_condition() {
 // conditions listed, each at most once: a second end-of-input action for one condition could
 // never run, and its case label would repeat.
 void finish_eof_rule(bool has_prefix) {
+    has_prefix = add_scope_conditions(has_prefix);
     int32_t *conditions = allocate_typed<int32_t>(sc_count + 1);
     int32_t count = 0;
     if (has_prefix) {
@@ -242,30 +284,32 @@ int32_t end_with_dollar() {
     return nfa_concat(start, nfa_new_state('\n'));
 }
 
+// Counts of zero take their POSIX meaning: {0} and {0,0} match the empty string, {0,n} is an
+// optional {1,n}, and {0,} is a star; the machine of the repeated part is then left unused.
 int32_t repeat_bounded(int32_t m, int32_t lower, int32_t upper) {
     length_is_variable = true;
-    if (upper < lower || lower < 1) {
+    if (upper < lower) {
         syntax_error("bad iteration values");
         return m;
     }
+    if (upper == 0)
+        return nfa_new_state(NFA_EPSILON);
+    if (lower == 0)
+        return nfa_optional(nfa_repeat(m, 1, upper));
     return nfa_repeat(m, lower, upper);
 }
 
 int32_t repeat_unbounded(int32_t m, int32_t lower) {
     length_is_variable = true;
-    if (lower < 1) {
-        syntax_error("iteration value must be positive");
-        return m;
-    }
+    if (lower == 0)
+        return nfa_star(m);
     return nfa_repeat(m, lower, REPEAT_UNBOUNDED);
 }
 
 int32_t repeat_exactly(int32_t m, int32_t count) {
     length_is_variable = true;
-    if (count < 1) {
-        syntax_error("iteration value must be positive");
-        return m;
-    }
+    if (count == 0)
+        return nfa_new_state(NFA_EPSILON);
     return nfa_concat(m, nfa_copies(m, count - 1));
 }
 
@@ -380,6 +424,8 @@ void reset_parse_state() {
     any_char_class_made = false;
     previous_case_runs_on = false;
     action_falls_through = false;
+    scope_conditions.clear();
+    scope_starts.clear();
 }
 
 // A Shell sort, in place, of the class's characters; the gap starts at half the count.
@@ -483,6 +529,8 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     case FINISH_EOF_RULE: finish_eof_rule(false); break;
     case FINISH_PREFIXED_EOF_RULE: finish_eof_rule(true); break;
     case NAME_EVERY_CONDITION: name_every_condition(); break;
+    case OPEN_SCOPE: open_scope(); break;
+    case CLOSE_SCOPE: close_scope(); break;
     }
     return value;
 }

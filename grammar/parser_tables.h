@@ -67,6 +67,8 @@ enum class grammar_action : uint8_t {
     FINISH_EOF_RULE,
     FINISH_PREFIXED_EOF_RULE,
     NAME_EVERY_CONDITION,
+    OPEN_SCOPE,
+    CLOSE_SCOPE,
 };
 
 constexpr int32_t MAX_RHS_LENGTH = 6;
@@ -76,13 +78,13 @@ struct grammar_production {
     int32_t rhs[MAX_RHS_LENGTH];
     grammar_action action = grammar_action::NONE;
 };
-constexpr int32_t NUM_PRODUCTIONS = 53; // numbered 1..53; row 0 is the accept production
+constexpr int32_t NUM_PRODUCTIONS = 55; // numbered 1..55; row 0 is the accept production
 extern const grammar_production grammar_productions[NUM_PRODUCTIONS + 1];
 
 // Terminals are numbered densely: index 0 is the end of input, 1 `error`, then the single
 // characters and the named tokens; every other token code maps to the last index, on which no
 // state has an action.
-constexpr int32_t NUM_TERMINALS = 32;
+constexpr int32_t NUM_TERMINALS = 34;
 constexpr int32_t UNDEFINED_TERMINAL = NUM_TERMINALS - 1;
 int32_t terminal_index(int32_t token);
 

@@ -1,7 +1,6 @@
 // Escapes and numbers of the specification scanner: the character code of a backslash escape in a
-// pattern, string or class, the value of a repetition count, and the octal digits of an escape
-// that starts with a zero; the byte and code-point escapes of -8 and -U (\xHH, \u{H...}) and the
-// named sets (POSIX bracket classes, \p{...} and \P{...}). Owns named_sets; reports through
+// pattern, string or class, the value of a repetition count, and the octal digits of an escape;
+// the byte escape \xH or \xHH, the code-point escape of -U (\u{H...}) and the named sets (POSIX bracket classes, \p{...} and \P{...}). Owns named_sets; reports through
 // syntax_error (support/). Entry points: escape_value, hex_escape_value, code_point_escape_value,
 // property_escape_value, posix_class_value, decimal_value, octal_value.
 #include <cstdint>
@@ -69,23 +68,9 @@ int32_t read_digits(const char *text, int32_t radix) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-// The escape "\0" followed by digits: the value of its digit run read as octal. The null
-// character and codes above 127 are refused, with 1 in their place so that parsing goes on.
-int32_t octal_escape_value(const char *text) {
-    if (!is_decimal_digit(text[2])) {
-        syntax_error("escape sequence for null not allowed");
-        return 1;
-    }
-    char digits[4] = {};
-    for (int32_t i = 0; i < 3 && is_decimal_digit(text[2 + i]); ++i)
-        digits[i] = text[2 + i];
-    int32_t value = octal_value(digits);
-    // The low eight bits decide the null test, so "\0400" is a null; a code above 127 cannot be
-    // a pattern character at all, whether or not it wraps to a small one.
-    if ((value & 0xff) == 0) {
-        syntax_error("escape sequence for null not allowed");
-        return 1;
-    }
+// A code that an escape names, as a pattern character: a code above the character set (127
+// under -7, 255 otherwise) is refused, with 1 in its place so that parsing goes on.
+int32_t checked_byte_value(int32_t value) {
     if (!opt_eight_bit && value > charset_size) {
         syntax_error("escape sequence above 127 not allowed");
         return 1;
@@ -97,16 +82,52 @@ int32_t octal_escape_value(const char *text) {
     return byte_value(value);
 }
 
+// The escape "\0" followed by digits: the value of its digit run read as octal. The null
+// character is refused like a code above the set.
+int32_t octal_escape_value(const char *text) {
+    if (!is_decimal_digit(text[2])) {
+        syntax_error("escape sequence for null not allowed");
+        return 1;
+    }
+    char digits[4] = {};
+    for (int32_t i = 0; i < 3 && is_decimal_digit(text[2 + i]); ++i)
+        digits[i] = text[2 + i];
+    int32_t value = octal_value(digits);
+    // The low eight bits decide the null test, so "\0400" is a null.
+    if ((value & 0xff) == 0) {
+        syntax_error("escape sequence for null not allowed");
+        return 1;
+    }
+    return checked_byte_value(value);
+}
+
+// The escape of one to three octal digits without a leading zero, "\1" to "\777".
+int32_t plain_octal_escape_value(const char *text) {
+    char digits[4] = {};
+    for (int32_t i = 0; i < 3 && text[1 + i] >= '0' && text[1 + i] <= '7'; ++i)
+        digits[i] = text[1 + i];
+    return checked_byte_value(octal_value(digits));
+}
+
 } // namespace
 
 int32_t escape_value(char *text) {
     switch (text[1]) {
+    case 'a': return '\a';
+    case 'v': return '\v';
     case 'b': return '\b';
     case 'f': return '\f';
     case 'n': return '\n';
     case 'r': return '\r';
     case 't': return '\t';
     case '0': return octal_escape_value(text);
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7': return plain_octal_escape_value(text);
     default:
         warn_plain_escape(static_cast<unsigned char>(text[1]));
         return static_cast<unsigned char>(text[1]);
@@ -121,7 +142,7 @@ int32_t hex_escape_value(const char *text) {
         syntax_error("escape sequence for null not allowed");
         return 1;
     }
-    return byte_value(value);
+    return checked_byte_value(value);
 }
 
 // "\u{" hex digits "}": a scalar value from U+0001 to U+10FFFF, surrogates excepted.

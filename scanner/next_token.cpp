@@ -88,6 +88,11 @@ void trace_token(int32_t token, int32_t rule_being_read) {
     case NAME: std::fprintf(stderr, "'%s'", name_buffer); break;
     case PREVCCL: std::fprintf(stderr, "[%d]", token_value); break;
     case EOF_OP: std::fputs("<<EOF>>", stderr); break;
+    case SCOPE_START:
+    case SCOPE_END:
+        std::fputs(token == SCOPE_START ? "{\n" : "}\n", stderr);
+        trace_at_line_start = true;
+        break;
     default:
         if (is_operator_char(token))
             std::fputc(token, stderr);

@@ -1,6 +1,6 @@
 // Warnings about pattern text that does not mean what it seems to: an escape of a letter or a
 // digit that has no meaning of its own and so stands for the character itself, a '[' that no
-// ']' closes on its line, or that a ']' follows at once, and so is read as a plain character,
+// ']' closes on its line, and so is read as a plain character,
 // and a definition holding what looks like a comment, which becomes part of every pattern that
 // uses it. All go through warning_at_line at the line being read. Entry points:
 // warn_plain_escape, warn_unclosed_class, warn_comment_in_definition.
@@ -16,10 +16,8 @@ namespace {
 // that here; null when it has no usual meaning.
 const char *usual_meaning(int32_t ch) {
     switch (ch) {
-    case 'a': return "write \\007 for the bell character";
     case 'e': return "write \\033 for the escape character";
-    case 'v': return "write \\013 for a vertical tab";
-    case 'x': return "without -8 or -U, write \\0 and octal digits for a code, as in \\0101";
+    case 'x': return "write \\x and one or two hex digits for a code, as in \\x41";
     case 'u': return "write \\u{...} for a code point under -U only";
     case 'p': return "write \\p{...} for a Unicode property under -U only";
     case 'P': return "write \\P{...} for a Unicode property under -U only";
@@ -62,7 +60,8 @@ bool holds_bare_comment_start(const char *text) {
 } // namespace
 
 void warn_plain_escape(int32_t ch) {
-    bool digit = ch >= '1' && ch <= '9';
+    // \1 to \7 are octal codes; only \8 and \9 are digits that stand for themselves.
+    bool digit = ch == '8' || ch == '9';
     if (!is_letter(ch) && !digit)
         return;
     if (line_number == last_escape_line && ch == last_escape_char)
@@ -71,11 +70,7 @@ void warn_plain_escape(int32_t ch) {
     last_escape_char = ch;
     char message[MESSAGE_BUFFER_SIZE];
     const char *meaning = usual_meaning(ch);
-    if (ch >= '1' && ch <= '7')
-        std::snprintf(message, sizeof message,
-                      "\\%c is the digit %c; an octal code starts with \\0, as in \\0%c", ch, ch,
-                      ch);
-    else if (digit)
+    if (digit)
         std::snprintf(message, sizeof message, "\\%c is the digit %c", ch, ch);
     else if (meaning != nullptr)
         std::snprintf(message, sizeof message, "\\%c is the letter %c; %s", ch, ch, meaning);
@@ -84,15 +79,9 @@ void warn_plain_escape(int32_t ch) {
     warning_at_line(line_number, message);
 }
 
-void warn_unclosed_class(bool before_bracket) {
-    // A class needs a member before its ']', so "[]" opens none, which users of other pattern
-    // languages do not expect.
-    if (before_bracket)
-        warning_at_line(line_number, "a class needs a member before its ], so this [ is a plain "
-                                     "character; write [\\]...] for a class that holds ]");
-    else
-        warning_at_line(line_number, "no ] closes this [ on its line, so it and what follows are "
-                                     "plain characters");
+void warn_unclosed_class() {
+    warning_at_line(line_number, "no ] closes this [ on its line, so it and what follows are "
+                                 "plain characters");
 }
 
 void warn_comment_in_definition(const char *name, const char *text) {

@@ -33,6 +33,14 @@ namespace {
 // then two characters of the class (posix_item_takes_closing_bracket).
 bool posix_items_are_text;
 
+// Whether the next token of section 2 begins a rule's pattern: after the "%%" line, a rule's end,
+// a scope's "{" or "}" line, or the '>' of a start-condition prefix. Only there does '<' open a
+// prefix and does a definition that begins with '^' anchor the rule.
+bool pattern_start;
+
+// The start-condition scopes open around the rule being read: the line of each "{".
+std::vector<int32_t> scope_lines;
+
 // Section 3 is copied in blocks of this size, through the scan buffer.
 constexpr int32_t SECTION_3_BLOCK = 1023;
 
@@ -165,13 +173,20 @@ bool posix_item_takes_closing_bracket(const std::string &text) {
     return false;
 }
 
+// Where the members of the class text at text begin: after the '[' and a '^' that negates the
+// class. A ']' there is a member, not the end.
+size_t first_member_position(const char *text) {
+    return text[1] == '^' ? 2 : 1;
+}
+
 // The length up to the first ']' that ends a class when "[:" is two plain characters: the
 // class that a text read as before POSIX classes holds, the rest being pattern again.
 size_t plain_class_length(const std::string &text) {
-    for (size_t i = 1; i < text.size(); ++i) {
+    size_t first = first_member_position(text.c_str());
+    for (size_t i = first; i < text.size(); ++i) {
         if (text[i] == '\\')
             ++i;
-        else if (text[i] == ']' && i > 1)
+        else if (text[i] == ']' && i > first)
             return i + 1;
     }
     return text.size();
@@ -208,28 +223,29 @@ int32_t take_class_text() {
 }
 
 // The length of the class text that the scanner reads at text, whose first character is '[':
-// the longest "[", then one or more members (a character other than '\\', ']' and a newline, an
-// escape, or a [:name:] item), then "]"; 0 when there is none, and the '[' is a plain character.
+// the longest "[", an optional '^', then one or more members (a character other than '\\', ']'
+// and a newline, an escape, or a [:name:] item; the first may be ']'), then "]"; 0 when there is
+// none, and the '[' is a plain character.
 size_t class_text_length(const char *text) {
-    // ends_member[i]: some members, one at least, take the text from after the '[' to text[i].
+    // ends_member[i]: some members, one at least, take the text from the first member to text[i].
     size_t size = std::strlen(text);
+    size_t first = first_member_position(text);
     std::vector<bool> ends_member(size + 1, false);
     size_t longest = 0;
-    for (size_t i = 1; i < size; ++i) {
-        if (i > 1 && !ends_member[i])
+    for (size_t i = first; i < size; ++i) {
+        if (i > first && !ends_member[i])
             continue;
         char ch = text[i];
-        if (ch == ']' && i > 1)
+        if (ch == ']' && i > first)
             longest = i + 1;
-        if (ch == '\n' || (ch == ']' && i > 1))
+        if (ch == '\n' || (ch == ']' && i > first))
             continue;
         if (ch == '\\') {
             if (i + 1 < size && text[i + 1] != '\n')
                 ends_member[i + 2] = true;
             continue;
         }
-        if (ch != ']')
-            ends_member[i + 1] = true;
+        ends_member[i + 1] = true;
         if (ch == '[' && text[i + 1] == ':') {
             size_t end = i + 2;
             while (end < size && text[end] != ':' && text[end] != ']' && text[end] != '\n')
@@ -305,25 +321,38 @@ void warn_old_style_command() {
     }
 }
 
+// Whether a definition ends with an unescaped '$', which anchors a rule it ends.
+bool ends_with_dollar(const char *definition, size_t length) {
+    if (length < 2 || definition[length - 1] != '$')
+        return false;
+    size_t backslashes = 0;
+    while (backslashes + 1 < length && definition[length - 2 - backslashes] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 0;
+}
+
 // A {name} reference: the definition is pushed back in parentheses, so that it is read as a
 // group of the pattern; references inside it are expanded when they are read. A definition
-// that refers to itself would be expanded for ever, and is reported instead.
-void expand_name() {
+// that refers to itself would be expanded for ever, and is reported instead. A definition that
+// begins with '^' anchors the rule whose pattern it begins (the '^' is returned at once, ahead of
+// the group), and one that ends with '$' anchors the rule it ends (its '$' is read after the
+// group, where it is the end of the line only if the pattern ends there).
+int32_t expand_name() {
     if (!copy_to_name_buffer(token_text, token_length)) {
         syntax_error("name too long");
-        return;
+        return NO_TOKEN;
     }
     name_buffer[token_length - 1] = '\0';
     const char *name = name_buffer + 1;
     const char *definition = lookup_definition(name);
     if (definition == nullptr) {
         syntax_error_about("undefined {name}", name);
-        return;
+        return NO_TOKEN;
     }
     std::vector<std::string> visited;
     if (definition_reaches(name, name, visited)) {
         syntax_error_about("definition refers to itself", name);
-        return;
+        return NO_TOKEN;
     }
     size_t length = std::strlen(definition);
     if (line_number != expansion_line) {
@@ -331,16 +360,24 @@ void expand_name() {
         expanded_on_line = 0;
     }
     if (expanded_on_line > EXPANSION_LIMIT)
-        return;
+        return NO_TOKEN;
     expanded_on_line += length + 2;
     if (expanded_on_line > EXPANSION_LIMIT) {
         syntax_error("definitions expand to more than 1 MiB of pattern on one line");
-        return;
+        return NO_TOKEN;
+    }
+    bool anchored = pattern_start && length > 1 && definition[0] == '^';
+    size_t first = anchored ? 1 : 0;
+    size_t end = length;
+    if (ends_with_dollar(definition, length) && end - 1 > first) {
+        push_back_char('$');
+        --end;
     }
     push_back_char(')');
-    for (int32_t i = static_cast<int32_t>(length) - 1; i >= 0; --i)
-        push_back_char(static_cast<unsigned char>(definition[i]));
+    for (size_t i = end; i > first; --i)
+        push_back_char(static_cast<unsigned char>(definition[i - 1]));
     push_back_char('(');
+    return anchored ? '^' : NO_TOKEN;
 }
 
 // The lines where the text that is being copied began: the %{ block of section 1, the action of
@@ -358,6 +395,7 @@ void report_unterminated_text() {
     case COMMENT_IN_ACTION: report_at_line(comment_start_line, "unterminated comment"); break;
     case BLOCK_ACTION:
     case STRING_IN_ACTION: report_at_line(action_start_line, "unterminated action"); break;
+    case PROLOG_CODE: report_at_line(code_block_start_line, "unterminated code block"); break;
     case ACTION_TEXT:
         if (action_brace_depth > 0)
             report_at_line(action_start_line, "unterminated action");
@@ -365,6 +403,52 @@ void report_unterminated_text() {
     default: return;
     }
     begin_condition(INITIAL);
+}
+
+// The end of section 2 with scopes still open: each is reported at the line of its "{".
+void report_open_scopes() {
+    for (int32_t line : scope_lines)
+        report_at_line(line, "start-condition scope not closed");
+    scope_lines.clear();
+}
+
+// A "}" line: it closes the innermost scope, or is an error where none is open.
+int32_t close_scope() {
+    ++line_number;
+    if (scope_lines.empty()) {
+        report_at_line(line_number - 1, "} closes no start-condition scope");
+        return NO_TOKEN;
+    }
+    scope_lines.pop_back();
+    return SCOPE_END;
+}
+
+// Inside a scope, rules may be indented: the blanks at the start of the line are skipped, and
+// the rule is read from the next character as from the start of a line. Returns false outside
+// scopes and off the start of a line, where blanks mean what they always did.
+bool skip_scope_indent() {
+    if (scope_lines.empty() || !token_at_line_start)
+        return false;
+    int32_t blanks = 0;
+    while (blanks < token_length && (token_text[blanks] == ' ' || token_text[blanks] == '\t'))
+        ++blanks;
+    give_back(blanks);
+    line_start_forced = true;
+    return true;
+}
+
+// The line of the section-2 prolog that ends it: everything after its newline is given back, to
+// be read as the first rule (or the "%%" line), and the prolog end marker follows the line.
+void end_prolog_at_line_end(bool copy_line) {
+    const char *newline = static_cast<const char *>(std::memchr(token_text, '\n', static_cast<size_t>(token_length)));
+    give_back(static_cast<int32_t>(newline - token_text) + 1);
+    ++line_number;
+    if (copy_line)
+        copy_token(action_file);
+    else
+        std::fputc('\n', action_file);
+    write_prolog_end();
+    begin_condition(RULES);
 }
 
 int32_t take_repeat_count() {
@@ -477,12 +561,16 @@ int32_t copy_section_3() {
 
 } // namespace
 
-void reset_expansion_budget() {
+void reset_action_state() {
     expansion_line = 0;
     expanded_on_line = 0;
+    scope_lines.clear();
+    pattern_start = false;
 }
 
-int32_t run_rule_action(scan_action action) {
+namespace {
+
+int32_t perform_rule_action(scan_action action) {
     using enum scan_action;
     // The "%%" line that ends section 2 and section 3 itself reach the generated file as they are,
     // and so do code, comments and actions.
@@ -490,7 +578,11 @@ int32_t run_rule_action(scan_action action) {
         !copies_text_as_is(action) && !takes_pattern_bytes(action))
         refuse_high_bytes();
     switch (action) {
-    case END_OF_INPUT: report_unterminated_text(); return 0;
+    case END_OF_INPUT:
+        report_unterminated_text();
+        if (section_number == 2)
+            report_open_scopes();
+        return 0;
 
     // Section 1.
     case COPY_CODE_LINE: return copy_token_line(scanner_output);
@@ -554,20 +646,35 @@ int32_t run_rule_action(scan_action action) {
         return NO_TOKEN;
 
     // The lines before the first rule, ended by the prolog marker.
-    case PROLOG_END:
-        give_back(token_length - 1);
-        ++line_number;
-        copy_token(action_file);
-        write_prolog_end();
-        begin_condition(RULES);
+    case PROLOG_END: end_prolog_at_line_end(true); return NO_TOKEN;
+    // A %{ ... %} block in the prolog is code for the start of yylex() as the indented lines are;
+    // its "%{" and "%}" lines go to the action file as empty lines, so that the prolog's line
+    // directive stays true for the lines after them.
+    case PROLOG_CODE_START:
+        code_block_start_line = line_number++;
+        std::fputc('\n', action_file);
+        begin_condition(PROLOG_CODE);
         return NO_TOKEN;
+    case PROLOG_CODE_END:
+        ++line_number;
+        std::fputc('\n', action_file);
+        begin_condition(RULES_PROLOG);
+        return NO_TOKEN;
+    case PROLOG_CODE_END_BEFORE_RULE: end_prolog_at_line_end(false); return NO_TOKEN;
 
     // Patterns and what lies between rules.
     case MISPLACED_CODE:
+        if (skip_scope_indent())
+            return NO_TOKEN;
         syntax_error("indented code found outside of action");
         ++line_number;
         return NO_TOKEN;
-    case SC_LIST_START: begin_condition(SC_LIST); return '<';
+    case SCOPE_CLOSE_LINE: return close_scope();
+    case SC_LIST_START:
+        if (!pattern_start)
+            return return_char('<');
+        begin_condition(SC_LIST);
+        return '<';
     case CARET: return '^';
     case QUOTE_START: begin_condition(QUOTED_STRING); return '"';
     case REPEAT_START:
@@ -590,20 +697,24 @@ int32_t run_rule_action(scan_action action) {
         return copy_token_then(action_file, RULES_COMMENT);
     case END_RULES_COMMENT: return copy_token_then(action_file, RULES);
     case END_RULES_COMMENT_LINE: ++line_number; return copy_token_then(action_file, RULES);
-    case ACTION_START: return start_action();
+    case ACTION_START:
+        if (skip_scope_indent())
+            return NO_TOKEN;
+        return start_action();
     case ACTION_START_AT_NEWLINE: give_back(token_length - 1); return start_action();
     case SECTION_3_START:
+        report_open_scopes();
         give_back(1);
         section_number = 3;
         begin_condition(USER_CODE);
         return -1;
     case CLASS_TEXT: return take_class_text();
-    case NAME_EXPANSION: expand_name(); return NO_TOKEN;
+    case NAME_EXPANSION: return expand_name();
     case OPERATOR: return static_cast<unsigned char>(token_text[0]);
     case EOF_RULE: return EOF_OP;
     case CHAR_TOKEN:
         if (token_text[0] == '[' && current_condition() == RULES)
-            warn_unclosed_class(peek_after_token() == ']');
+            warn_unclosed_class();
         return return_char(literal_char_value(0));
     case ESCAPE: return return_char(escape_or_literal_value());
 
@@ -616,6 +727,14 @@ int32_t run_rule_action(scan_action action) {
         return '>';
     case BAD_SC_NAME: syntax_error("bad start condition name"); return NO_TOKEN;
     case LIST_CARET: begin_condition(RULES); return '^';
+    case SC_LIST_END_BEFORE_SCOPE:
+        give_back(1);
+        begin_condition(SCOPE_BRACE);
+        return '>';
+    case SCOPE_OPEN_LINE:
+        scope_lines.push_back(line_number++);
+        begin_condition(RULES);
+        return SCOPE_START;
 
     // Quoted strings.
     case QUOTE_END: begin_condition(RULES); return '"';
@@ -630,14 +749,14 @@ int32_t run_rule_action(scan_action action) {
         give_back(1);
         begin_condition(CLASS_BODY);
         return '^';
-    case CLASS_NEGATION_BEFORE_DASH: give_back(1); return '^';
+    case CLASS_NEGATION_BEFORE_MEMBER: give_back(1); return '^';
     case CLASS_FIRST_DASH: begin_condition(CLASS_BODY); return return_char('-');
     case CLASS_FIRST_CHAR: begin_condition(CLASS_BODY); return return_char(literal_char_value(0));
     case CLASS_FIRST_ESCAPE:
         token_value = escape_or_literal_value();
         begin_condition(CLASS_BODY);
         return CHAR;
-    case BYTE_ESCAPE: return return_mode_escape(opt_eight_bit, hex_escape_value);
+    case BYTE_ESCAPE: return return_mode_escape(true, hex_escape_value);
     case CODE_POINT_ESCAPE: return return_mode_escape(opt_utf8, code_point_escape_value);
     case PROPERTY_ESCAPE: return return_mode_escape(opt_utf8, property_escape_value);
     case POSIX_CLASS:
@@ -702,4 +821,14 @@ int32_t run_rule_action(scan_action action) {
     case DEFAULT_RULE: fail_scanner("qarn scanner jammed");
     }
     fail_scanner("fatal qarn scanner internal error");
+}
+
+} // namespace
+
+int32_t run_rule_action(scan_action action) {
+    int32_t token = perform_rule_action(action);
+    if (token != NO_TOKEN)
+        pattern_start = token == SECTEND || token == '\n' || token == SCOPE_START ||
+                        token == SCOPE_END || token == '>';
+    return token;
 }

@@ -24,6 +24,8 @@ uint8_t held_char;
 bool end_of_input_seen;
 int32_t start_state;
 bool scanner_ready;
+bool token_at_line_start;
+bool line_start_forced;
 
 namespace scan_tables {
 #include "scanner/scan_tables.inc"
@@ -110,6 +112,7 @@ void start_engine() {
     token_text = reinterpret_cast<char *>(scan_buffer);
     end_of_input_seen = false;
     start_state = 1;
+    line_start_forced = false;
     scanner_ready = true;
 }
 
@@ -164,7 +167,9 @@ scan_action match_token() {
     // scan_pos is -1 when a token that a refill had moved to the front is given back whole (the
     // newline of ACTION_START_AT_NEWLINE) or after the input ended behind an empty moved token.
     // The character before is gone then; no rule of the conditions that can follow depends on it.
-    bool at_line_start = scan_pos >= 0 && scan_buffer[scan_pos] == '\n';
+    bool at_line_start = line_start_forced || (scan_pos >= 0 && scan_buffer[scan_pos] == '\n');
+    line_start_forced = false;
+    token_at_line_start = at_line_start;
     int32_t s = start_state + (at_line_start ? 1 : 0);
     token_start = scan_pos + 1;
     bool reached_end = false;

@@ -32,6 +32,8 @@ enum scan_condition : int32_t {
     COMMENT_IN_ACTION,
     STRING_IN_ACTION,
     BLOCK_ACTION,
+    SCOPE_BRACE,
+    PROLOG_CODE,
 };
 
 // Engine state, owned by scan_engine.cpp. scan_buffer[0] is the character before the first
@@ -58,6 +60,10 @@ extern uint8_t held_char;
 extern bool end_of_input_seen; // a read returned 0; a second such read is an engine failure
 extern int32_t start_state;    // 2 * condition + 1; one more at the start of a line
 extern bool scanner_ready;     // false until the first scan_token sets the engine up
+// Whether the current token began a line; and, set by an action, that the next match starts as
+// if at the start of a line (after the indent of a rule in a start-condition scope, say).
+extern bool token_at_line_start;
+extern bool line_start_forced;
 
 // While token_feed is set (tests only), next_token takes its tokens from that array instead of
 // scan_token, ended by an entry with code 0: each entry sets token_value, name_buffer (when name
@@ -89,8 +95,9 @@ void extend_token();
 // The rules' actions by name: scan_action, made by make_tables.py from the tags in scanner.l.
 #include "scanner/scan_action_names.inc"
 
-// Starts the count of characters that {name} references expand to on a line afresh.
-void reset_expansion_budget();
+// Starts the count of characters that {name} references expand to on a line afresh, with no
+// start-condition scope open.
+void reset_action_state();
 
 // Runs the action of a matched rule; returns the token to deliver, or NO_TOKEN.
 int32_t run_rule_action(scan_action action);

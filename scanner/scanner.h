@@ -23,6 +23,9 @@ constexpr int32_t WHITESPACE = 262;
 constexpr int32_t NAME = 263;
 constexpr int32_t PREVCCL = 264;
 constexpr int32_t EOF_OP = 265; // <<EOF>>, the end-of-input pattern
+// The "{" line after a start-condition list that opens a scope, and the "}" line that closes it.
+constexpr int32_t SCOPE_START = 266;
+constexpr int32_t SCOPE_END = 267;
 
 // CHAR values beyond the character codes. Under -U a CHAR is a code point, or RAW_BYTE_VALUE + b
 // for a byte 128 to 255 named by \xHH or an octal escape, matched as that one byte. In every mode
@@ -55,11 +58,11 @@ int32_t escape_value(char *text);
 
 // Warnings about pattern text that does not mean what it seems (pattern_warnings.cpp), at the
 // line being read: an escape of a letter or digit that stands for itself, a '[' left open on its
-// line or directly before a ']' (before_bracket), a definition holding "/*".
+// line, a definition holding "/*".
 void warn_plain_escape(int32_t ch);
-void warn_unclosed_class(bool before_bracket);
+void warn_unclosed_class();
 void warn_comment_in_definition(const char *name, const char *text);
-// The escapes of -8 and -U and the named sets; the text is the whole escape as matched.
+// The byte escape, the escapes of -U and the named sets; the text is the whole escape as matched.
 int32_t hex_escape_value(const char *text);        // "\x" and 1 or 2 hex digits
 int32_t code_point_escape_value(const char *text); // "\u{...}"
 int32_t property_escape_value(const char *text);   // "\p{...}" or "\P{...}"

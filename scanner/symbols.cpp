@@ -105,7 +105,7 @@ void reset_scanner() {
     named_sets.clear();
     named_set_texts.clear();
     input_ended = false;
-    reset_expansion_budget();
+    reset_action_state();
     line_number = section_number = 1;
 }
 

@@ -12,29 +12,22 @@ def warning(line, text):
 
 
 CASES = [
-    ("C escapes that are letters here", "%%\na\\vb\t;\n\"\\e[\"\t;\n[\\a]\t;\n",
-     warning(2, "\\v is the letter v; write \\013 for a vertical tab")
-     + warning(3, "\\e is the letter e; write \\033 for the escape character")
-     + warning(4, "\\a is the letter a; write \\007 for the bell character")),
+    ("a C escape that is a letter here", "%%\na\\vb\t;\n\"\\e[\"\t;\n[\\a]\t;\n",
+     warning(3, "\\e is the letter e; write \\033 for the escape character")),
     ("class escapes of other pattern languages", "%%\n\\d+\t;\n\\W\t;\n",
      warning(2, "\\d is the letter d; write [0-9] for a digit")
      + warning(3, "\\W is the letter W; write [^A-Za-z0-9_] for anything but a word character")),
     ("a letter without a usual meaning, and a digit", "%%\n\\q\t;\n[\\177]\t;\n\\9\t;\n",
-     warning(2, "\\q is the letter q")
-     + warning(3, "\\1 is the digit 1; an octal code starts with \\0, as in \\01")
-     + warning(4, "\\9 is the digit 9")),
+     warning(2, "\\q is the letter q") + warning(4, "\\9 is the digit 9")),
     ("one warning for a definition used twice on a line", "E \\e\n%%\n{E}x{E}\t;\n",
      warning(3, "\\e is the letter e; write \\033 for the escape character")),
     ("a class left open", "%%\n[a-z\t;\n", warning(
         2, "no ] closes this [ on its line, so it and what follows are plain characters")),
-    ("a class that would begin with ]", "%%\n[]a]\t;\n", warning(
-        2, "a class needs a member before its ], so this [ is a plain character; write [\\]...] "
-        "for a class that holds ]")),
     ("a comment in a definition, and the error it leads to", "D [0-9] /* digits */\n%%\n{D}\t;\n",
      warning(1, 'the definition of D holds "/*", which is part of its pattern, not a comment')
      + "Syntax error at line 3:  unrecognized rule\n", 1),
     ("escapes and classes that mean what they seem", "%%\n\\n\\t\\r\\f\\b\t;\n\\\\\\.\\[\\\"\t;\n"
-     "\\0101\t;\n[\\]\\-[]\t;\n\"[x\"\t;\n", ""),
+     "\\0101\t;\n[\\]\\-[]\t;\n\"[x\"\t;\n\\a\\v\\1\\x41\t;\n[]a]\t;\n[^]\\n]\t;\n", ""),
     ("a quoted or escaped comment start in a definition", 'C "/*"\nE \\/\\*\nK [/*]\n%%\n{C}x\t;\n'
      "{E}y\t;\n{K}\t;\n", ""),
 ]

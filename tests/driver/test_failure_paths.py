@@ -24,8 +24,8 @@ def error(line, message):
 # lexyy.c; any other status must leave the earlier one as it was.
 CASES = [
     ("accepted", b"%%\na ;\n", [], 0, ""),
-    ("reported errors", b"%%\na{0} ;\n(b ;\n", [], 1,
-     error(2, "iteration value must be positive") + error(3, "unrecognized rule")),
+    ("reported errors", b"%%\na{2,1} ;\n(b ;\n", [], 1,
+     error(2, "bad iteration values") + error(3, "unrecognized rule")),
     ("fatal parse error", b"%%\nab)", [], 1,
      error(2, "unrecognized rule") + "qarn: fatal parse error at line 2\n"),
     ("fatal error in section 1", b"%s A\n%x A\n%%\n", [], 1,

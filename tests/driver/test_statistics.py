@@ -12,7 +12,7 @@ skeleton_dir = os.path.dirname(qarn)
 failures = []
 
 SPEC = 'D [0-9]\n%%\n{D}+ return 1;\n[a-z]+ return 2;\n"if" return 3;\n%%\n'
-BAD = '%%\na{0} return 1;\nab return 1;\n"unterminated\nb return 2;\n'
+BAD = '%%\na{2,1} return 1;\nab return 1;\n"unterminated\nb return 2;\n'
 
 
 def report(spec, options, work, tmp):
@@ -109,7 +109,7 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
     check("errors status", status == 1, status)
     errors = [l for l in before if l.startswith("Syntax error at line ")]
     check("errors reported with lines", errors == [
-        "Syntax error at line 2:  iteration value must be positive",
+        "Syntax error at line 2:  bad iteration values",
         "Syntax error at line 4:  missing quote"], before)
     check("errors leave no DFA", number(rep, r"  (\d+)/\d+ DFA states \(\d+ words\)") == 0, rep)
     check("action file removed", os.listdir(tmp) == [], os.listdir(tmp))

@@ -1,7 +1,9 @@
 """Random rule sets checked against a reference matcher. Each rule set of a few random patterns
-(characters, classes, negated classes, '.', quoted strings, alternation, grouping, *, +, ? and
-counted repetitions, some anchored with '^' or '$', some limited to inclusive or exclusive start
-conditions, some actions beginning a start condition) is generated in every table form (and with
+(characters, some written as hex or octal escapes, classes and negated classes, some with ']'
+first, '.', quoted strings, alternation, grouping, *, +, ? and counted repetitions, zero counts
+included, some anchored with '^' or '$', some limited to inclusive or exclusive start conditions
+by a prefix or by start-condition scopes, nested or indented, some actions beginning a start
+condition) is generated in every table form (and with
 -i in four of them, with a name prefix in two, reentrant in three, and counting lines with -l in
 four) and run on random inputs; its tokens must be exactly those of the reference: at each
 position the longest prefix that some rule of the active start condition matches, the earliest
@@ -36,6 +38,16 @@ CHARSET = set(range(1, 128))  # the characters a pattern can match
 LETTERS = "abc"
 
 
+def char_text(rng, ch):
+    """A pattern character as written: itself, or now and then as a hex or an octal escape."""
+    r = rng.random()
+    if r < 0.1:
+        return "\\x%x" % ord(ch)
+    if r < 0.2:
+        return "\\%o" % ord(ch)
+    return ch
+
+
 # --- Patterns: each generator returns (qarn text, syntax tree) -----------------------------------
 # A tree is ("set", codes), ("cat", a, b), ("alt", a, b), ("star", a), ("plus", a), ("opt", a)
 # or ("count", a, low, high), high None for no upper bound.
@@ -44,16 +56,17 @@ def gen_atom(rng):
     kind = rng.choice(["char", "char", "char", "class", "negclass", "dot", "string"])
     if kind == "char":
         ch = rng.choice(LETTERS)
-        return ch, ("set", {ord(ch)})
+        return char_text(rng, ch), ("set", {ord(ch)})
+    # A ']' in a class is written first, where it is a member.
     if kind == "class":
-        members = set(rng.sample(LETTERS + "\n", rng.randint(1, 3)))
-        text = "".join("\\n" if m == "\n" else m for m in sorted(members))
+        members = set(rng.sample(LETTERS + "\n]", rng.randint(1, 3)))
+        text = "".join("\\n" if m == "\n" else m for m in sorted(members, key=class_order))
         return f"[{text}]", ("set", {ord(m) for m in members})
     if kind == "negclass":
-        excluded = set(rng.sample(LETTERS, rng.randint(1, 2)))
+        excluded = set(rng.sample(LETTERS + "]", rng.randint(1, 2)))
         if rng.random() < 0.5:
             excluded.add("\n")
-        text = "".join("\\n" if m == "\n" else m for m in sorted(excluded))
+        text = "".join("\\n" if m == "\n" else m for m in sorted(excluded, key=class_order))
         return f"[^{text}]", ("set", CHARSET - {ord(m) for m in excluded})
     if kind == "dot":
         return ".", ("set", CHARSET - {ord("\n")})
@@ -62,6 +75,10 @@ def gen_atom(rng):
     for ch in word[1:]:
         tree = ("cat", tree, ("set", {ord(ch)}))
     return f'"{word}"', tree
+
+
+def class_order(member):
+    return (member != "]", member)
 
 
 def gen_pattern(rng, depth=0):
@@ -73,7 +90,7 @@ def gen_pattern(rng, depth=0):
         return (f"{q1}{q2}" if op == "cat" else f"({q1}|{q2})"), (op, t1, t2)
     q, t = gen_pattern(rng, depth + 1)
     if op == "count":
-        low = rng.randint(1, 2)
+        low = rng.randint(0, 2)
         high = rng.choice([low, low + 1, None])
         suffix = f"{{{low}}}" if high == low else f"{{{low},}}" if high is None \
             else f"{{{low},{high}}}"
@@ -119,6 +136,9 @@ class Nfa:
                 parts.append(("star", sub))
             else:
                 parts += [("opt", sub)] * (high - low)
+            if not parts:  # {0}: the empty string
+                a = self.new_state()
+                return a, a
             combined = parts[0]
             for part in parts[1:]:
                 combined = ("cat", combined, part)
@@ -170,6 +190,10 @@ class Rule:
         if rng.random() < 0.4:
             self.conditions = sorted(rng.sample(CONDITIONS, rng.randint(1, 2)))
         self.begin = rng.choice(CONDITIONS) if rng.random() < 0.3 else None
+        # A rule with conditions may be written inside a start-condition scope of them (with
+        # two, now and then in a scope of the second nested in one of the first), indented or not.
+        self.scoped = self.conditions is not None and rng.random() < 0.4
+        self.indent = rng.choice(["", "  ", "\t"])
         self.nfa = Nfa(tree)
 
     def active(self, condition, exclusive):
@@ -188,13 +212,20 @@ def spec_text(rule_set, reentrant=False, lineno=False):
     rules, exclusive = rule_set
     lines = [("%x " if exclusive[c] else "%s ") + c for c in CONDITIONS[1:]] + ["%%"]
     for number, rule in enumerate(rules, 1):
-        prefix = f"<{','.join(rule.conditions)}>" if rule.conditions else ""
+        prefix = f"<{','.join(rule.conditions)}>" if rule.conditions and not rule.scoped else ""
         pattern = prefix + ("^" if rule.bol else "") + rule.text + ("$" if rule.eol else "")
         begin = f" BEGIN({rule.begin});" if rule.begin else ""
         if lineno:
-            lines.append(f'{pattern}\t{{ printf("<{number}:%s@%d>", yytext, yylineno);{begin} }}')
+            line = f'{pattern}\t{{ printf("<{number}:%s@%d>", yytext, yylineno);{begin} }}'
         else:
-            lines.append(f'{pattern}\t{{ printf("<{number}:%s>", yytext);{begin} }}')
+            line = f'{pattern}\t{{ printf("<{number}:%s>", yytext);{begin} }}'
+        if not rule.scoped:
+            lines.append(line)
+        elif len(rule.conditions) == 2 and number % 2 == 0:
+            lines += [f"<{rule.conditions[0]}>{{", f"<{rule.conditions[1]}>{{",
+                      rule.indent + line, "}", "}"]
+        else:
+            lines += [f"<{','.join(rule.conditions)}>{{", rule.indent + line, "}"]
     if reentrant:
         lines += ["%%", "int main(void)", "{", "    yyscan_t scanner;",
                   "    if (yylex_init(&scanner) != 0)", "        return 1;",
@@ -253,7 +284,7 @@ def gen_input(rng, pure_random=False):
     length = rng.randint(0, 90)
     if pure_random:
         return bytes(rng.randrange(256) for _ in range(length))
-    pool = [ord(c) for c in LETTERS * 6 + LETTERS.upper() + "\n\nx"] + [0, 128, 200, 255]
+    pool = [ord(c) for c in LETTERS * 6 + LETTERS.upper() + "\n\nx]"] + [0, 128, 200, 255]
     return bytes(rng.choice(pool) for _ in range(length))
 
 

@@ -28,9 +28,14 @@ SECTION_1_LINE = re.compile(rb"(%[sSxX][a-zA-Z]*([ \t]+[A-Za-z_][A-Za-z0-9_]*)*[
 DEFINITION = re.compile(rb"[A-Za-z_][A-Za-z0-9_-]*[ \t]+([^ \t].*)")
 
 
-# A class text as the specification scanner reads one: a '[' that starts no such text (as in
-# "[]" or an unclosed "[") is a plain character.
-CLASS_TEXT = re.compile(rb"\[([^\\\]\n]|\\.|\[:[^:\]\n]*:\])+\]")
+# A class text as the specification scanner reads one: a '[' that starts no such text (an
+# unclosed "[", or "[]" and "[^]" with no ']' after them, since a ']' first in a class is a
+# member) is a plain character.
+CLASS_MEMBER = rb"(?:[^\\\]\n]|\\.|\[:[^:\]\n]*:\])"
+CLASS_TEXT = re.compile(rb"\[(?:\^(?:\]|%s)|\]|[^\\\]\n^]|\\.|\[:[^:\]\n]*:\])%s*\]"
+                        % (CLASS_MEMBER, CLASS_MEMBER))
+# The lines that open and close a start-condition scope.
+SCOPE_LINE = re.compile(rb"<[^>\n]*>\{[ \t\r]*|[ \t]*\}[ \t\r]*")
 
 
 def posix_item_takes_closing_bracket(text):
@@ -60,11 +65,12 @@ def class_text_end(line, i):
     for j in range(len(line), i + 2, -1):
         if CLASS_TEXT.fullmatch(line, i, j):
             if posix_item_takes_closing_bracket(line[i:j]):
-                k = i + 1
+                first = i + 2 if line[i + 1:i + 2] == b"^" else i + 1
+                k = first
                 while k < j:
                     if line[k:k + 1] == b"\\":
                         k += 2
-                    elif line[k:k + 1] == b"]" and k > i + 1:
+                    elif line[k:k + 1] == b"]" and k > first:
                         return k + 1
                     else:
                         k += 1
@@ -114,6 +120,9 @@ def code_free_variant(text):
     for line in rules.split(b"\n"):
         if open_braces > 0:
             open_braces += line.count(b"{") - line.count(b"}")
+            continue
+        if SCOPE_LINE.fullmatch(line):
+            out.append(line)
             continue
         if not line.strip() or line[:1] in (b" ", b"\t", b"%", b"}", b"/"):
             continue

@@ -23,8 +23,12 @@ CASES = [
     # A '}' that no '{' opened: the blank after it ends the pattern.
     (b"%%\n}\t\\\n", False),
     (b"%%\n(})\tG\n", False),
-    # "[]" starts no class, so the blank inside the brackets ends the pattern.
-    (b"%%\n[]\"\"\t]\n", False),
+    # A ']' first in a class is a member, so the blank inside the brackets is one too; "[]"
+    # with no ']' after it starts no class, and the blank after it ends the pattern.
+    (b"%%\n[]\"\"\t]\n", True),
+    (b"%%\n[]\t\"\n", False),
+    # Start-condition scopes, their lines kept whole.
+    (b"%s A\n%%\n<A>{\na\t;\n<*>{\nb\tECHO;\n}\n}\n", True),
     # A [:name:] item that would take the closing ']' is text, so the class ends at its first
     # ']' and the blank after it ends the pattern.
     (b"%%\n[[::]\t[::]\n", False),

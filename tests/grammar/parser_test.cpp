@@ -150,10 +150,13 @@ TEST_F(Parser, RepetitionsCopyTheMachineOrReportTheirBounds) {
         {"a{3,3}", "", 3},
         {"a{1,3}", "", 3},
         {"a{2,}", "", 3},
-        {"a{0}", "iteration value must be positive", 1},
-        {"a{0,}", "iteration value must be positive", 1},
-        {"a{0,2}", "bad iteration values", 1},
+        // Zero counts: the empty string, a star, an optional {1,2}; the machine of a{0} is unused.
+        {"a{0}", "", 1},
+        {"a{0,0}", "", 1},
+        {"a{0,}", "", 1},
+        {"a{0,2}", "", 2},
         {"a{3,2}", "bad iteration values", 1},
+        {"a{1,0}", "bad iteration values", 1},
     };
     for (const Case &c : cases) {
         SetUp();

@@ -20,13 +20,13 @@ def error(line, message):
 # error (or, for the trace, its exact beginning).
 CASES = [
     ("errors everywhere, all reported",
-     "%s A B\n%x \n%s\n%%\na)  x;\nb  y;\n<A,>c  z;\n(d  w;\n<Q>e ;\nf/g/h ;\nx{0} ;\n"
+     "%s A B\n%x \n%s\n%%\na)  x;\nb  y;\n<A,>c  z;\n(d  w;\n<Q>e ;\nf/g/h ;\nx{2,1} ;\n"
      "[z-a] ;\ni*/j* ;\n%%\n",
      [], 1,
      error(3, "bad start condition list") + error(4, "unknown error processing section 1") +
      error(5, "unrecognized rule") + error(7, "bad start condition list") +
      error(8, "unrecognized rule") + error(9, "undeclared start condition") +
-     error(10, "trailing context used twice") + error(11, "iteration value must be positive") +
+     error(10, "trailing context used twice") + error(11, "bad iteration values") +
      error(12, "negative range in character class") + error(13, "illegal trailing context")),
     ("error then end of input", "%%\nab)", [], 1,
      error(2, "unrecognized rule") + "qarn: fatal parse error at line 2\n"),
@@ -50,6 +50,19 @@ CASES = [
      error(3, "unterminated comment")),
     ("comment in section 2 left open", "%%\na ;\n/* x\n", [], 1,
      error(3, "unterminated comment")),
+    # Start-condition scopes: a "}" that closes none, and scopes left open at the end of section 2
+    # (at the "%%" line, or at the end of the file), each reported at the line of its "{".
+    ("scope closed twice", "%s A\n%%\n<A>{\na ;\n}\n}\nb ;\n", [], 1,
+     error(6, "} closes no start-condition scope")),
+    ("scopes left open", "%s A B\n%%\n<A>{\n<B>{\na ;\n}\n<*>{\nb ;\n%%\n", [], 1,
+     error(3, "start-condition scope not closed") + error(7, "start-condition scope not closed")),
+    ("scope left open at the end of the file", "%s A\n%%\na ;\n  x ;\n<A>{\n  a ;\n", [], 1,
+     error(4, "indented code found outside of action") +
+     error(5, "start-condition scope not closed")),
+    ("scope of an undeclared condition", "%%\n<Q>{\na ;\n}\n", [], 1,
+     error(2, "undeclared start condition")),
+    ("code block in the rules' prolog left open", "%%\n%{\nint x;\n", [], 1,
+     error(2, "unterminated code block")),
     ("code block left open", "%{\nint x;\n%%\n", [], 1,
      error(1, "unterminated code block") + "qarn: fatal parse error at line 4\n"),
     # Under -P the renamed external names and tables begin with the prefix, so such names are

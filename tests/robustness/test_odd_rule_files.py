@@ -61,7 +61,7 @@ SYNTAX_MESSAGES = {
     "missing }", "bad name in {}'s", "name defined twice", "escape sequence for null not allowed",
     "unknown error processing section 1", "bad start condition list", "unrecognized rule",
     "undeclared start condition", "trailing context used twice", "illegal trailing context",
-    "bad iteration values", "iteration value must be positive", "null in rule",
+    "bad iteration values", "null in rule",
     "negative range in character class",
     # qarn's own refusals of what the 7-bit, 511-character design cannot hold.
     "character above 127 not allowed", "escape sequence above 127 not allowed", "name too long",
@@ -77,6 +77,8 @@ SYNTAX_MESSAGES = {
     "a negated character class cannot hold a byte",
     # <<EOF>> rules.
     "all start conditions already have <<EOF>> rules",
+    # Start-condition scopes.
+    "} closes no start-condition scope", "start-condition scope not closed",
 }
 FATAL_MESSAGES = [
     r"fatal parse error at line \d+", r"input rules are too complicated \(>= \d+ NFA states\)",
@@ -383,8 +385,8 @@ def random_pattern(rng, clean, depth=0):
     if rng.random() < 0.5:
         text = b"(" + text + b")"
     if rng.random() < 0.4:
-        counts = [b"*", b"+", b"?", b"{2}", b"{1,3}", b"{2,}"]
-        text += rng.choice(counts if clean else counts + [b"{0}", b"{3,1}"])
+        counts = [b"*", b"+", b"?", b"{2}", b"{1,3}", b"{2,}", b"{0}", b"{0,2}", b"{0,}"]
+        text += rng.choice(counts if clean else counts + [b"{4,1}", b"{3,1}"])
     return text
 
 

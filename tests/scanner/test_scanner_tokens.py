@@ -31,6 +31,13 @@ CASES = [
     ("definition twice keeps the first",
      "D a\nD b\n%%\n{D}\n",
      "Syntax error at line 2:  name defined twice\n%%\n1\t(a)\n2\tEnd Marker"),
+    # A scope's "{" and "}" lines are tokens of their own, and its rules may be indented; '<'
+    # opens a prefix only where a pattern starts; a definition that begins with '^' starts an
+    # anchored rule, and its '$' is read after the group, where it ends the rule.
+    ("scopes, '<' in a pattern and anchors in definitions",
+     "%s A\nLT <\nB ^x\nE y$\n%%\n<A>{\n  a<b\n  {LT}\n}\n{B}z\n{E}\n<A>{E}\nx{B}\n",
+     "%s 'A'\n%%\n1\t<'A'>{\n1\ta\\<b\n2\t(\\<)\n3\t}\n3\t^(x)z\n4\t(y)$\n5\t<'A'>(y)$\n"
+     "6\tx(\\^x)\n7\tEnd Marker"),
     ("class text found again",
      "%%\n[abc]\nx[abc]\n[ab]\n",
      "%%\n1\t[abc]\n2\tx[1]\n3\t[ab]\n4\tEnd Marker"),
@@ -112,16 +119,15 @@ CASES = [
      "Syntax error at line 7:  unrecognized rule\n"
      "Syntax error at line 8:  definition refers to itself\n1\t\n"
      "Syntax error at line 8:  unrecognized rule\n1\t(\"\\{E\\}\")\n2\tEnd Marker"),
-    # Only a '[' that starts a class text hides a reference: one that no ']' closes, one before
-    # "]" and "[^]", which end no class, do not; a [:name:] item does not end the class.
+    # Only a '[' that starts a class text hides a reference: one that no ']' closes does not; a
+    # ']' first in a class, after "[" or "[^", is a member, and a [:name:] item does not end the
+    # class.
     ("references after a '[' that starts no class",
      "A [x{A}\nB []{B}]\nC [^]{C}]\nP [[:alpha:]{P}]\n%%\n{A}\n{B}\n{C}\n{P}\n",
      "%%\nSyntax error at line 6:  definition refers to itself\n1\t\n"
      "Syntax error at line 6:  unrecognized rule\n"
-     "Syntax error at line 7:  definition refers to itself\n1\t\n"
-     "Syntax error at line 7:  unrecognized rule\n"
-     "Syntax error at line 8:  definition refers to itself\n1\t\n"
-     "Syntax error at line 8:  unrecognized rule\n1\t([[:alpha:]\\{P\\}])\n2\tEnd Marker"),
+     "1\t([\\]\\{B\\}])\n2\t([^\\]\\{C\\}])\n"
+     "3\t([[:alpha:]\\{P\\}])\n4\tEnd Marker"),
     # A [:name:] item that would take the closing ']' makes "[:" two characters, so the class
     # ends at its first ']' and the rest is pattern: the same text reads the same the second
     # time (it was taken whole as the known class), and a reference after that ']' counts.

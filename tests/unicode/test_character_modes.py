@@ -23,7 +23,9 @@ BYTES_MESSAGE = ("illegal trailing context (under -U lengths are counted in byte
 CASES = [
     ("7-bit refuses a byte above 127", b"%%\n\xe9  x;\n", [],
      [error(2, "character above 127 not allowed")]),
-    ("7-bit reads \\x as the letter", b"%%\n\\x41  x;\n", ["-T"], ["1\tx41\n"]),
+    ("7-bit reads \\x as a hex escape", b"%%\n\\x41\\x7a  x;\n", ["-T"], ["1\tAz\n"]),
+    ("7-bit refuses \\xE9", b"%%\n\\xE9  x;\n", [],
+     [error(2, "escape sequence above 127 not allowed")]),
     ("7-bit refuses \\0351", b"%%\n\\0351  x;\n", [],
      [error(2, "escape sequence above 127 not allowed")]),
     ("-8 takes bytes, \\xHH and octal to \\0377", b"%%\n\xe9\\xFF\\0377  x;\n", ["-8", "-v"],

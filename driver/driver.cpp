@@ -30,7 +30,9 @@ void set_default_options() {
     opt_interactive = opt_case_fold = opt_debug = opt_trace = opt_stats = false;
     opt_no_default = opt_reject = opt_to_stdout = opt_no_warnings = false;
     opt_yylineno = opt_user_yywrap = opt_yymore = false;
-    opt_eight_bit = opt_utf8 = false;
+    // Every byte is a character unless -7 or %option 7bit says otherwise.
+    opt_eight_bit = true;
+    opt_utf8 = false;
     opt_backing_up_report = false;
     graph_file_name = graph_condition_name = nullptr;
     opt_gnu_messages = opt_fatal_warnings = false;
@@ -193,6 +195,7 @@ void take_option_letters(int argc, char **argv, int &next, bool &c_seen) {
             opt_use_ecs = opt_use_meta_ecs = false;
             break;
         case 'D': set_direct_code(); break;
+        case '7': opt_eight_bit = opt_utf8 = false; break;
         case '8': opt_eight_bit = true; break;
         case 'U': opt_utf8 = opt_eight_bit = true; break;
         case 'I': opt_interactive = true; break;

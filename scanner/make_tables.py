@@ -3,7 +3,7 @@
 own output for scanner/scanner.l with the default compression (equivalence and meta-equivalence
 classes), and scanner/scan_action_names.inc, the enum of the rules' action tags.
 
-    make_tables.py QARN [OUTPUT]          run QARN -L on scanner.l and write the tables
+    make_tables.py QARN [OUTPUT]          run QARN -7 -L on scanner.l and write the tables
     make_tables.py --from-lexyy FILE [OUTPUT]   take them from a generated lexyy.c instead
 
 OUTPUT defaults to scanner/scan_tables.inc beside this script; the enum goes to
@@ -65,7 +65,7 @@ def run_qarn(qarn):
     with tempfile.TemporaryDirectory() as work:
         env = dict(os.environ)
         env["QARNPATH"] = os.path.dirname(os.path.abspath(qarn))
-        done = subprocess.run([os.path.abspath(qarn), "-L", RULES_FILE], cwd=work, env=env,
+        done = subprocess.run([os.path.abspath(qarn), "-7", "-L", RULES_FILE], cwd=work, env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if done.returncode != 0:
             fail("qarn failed (status %d): %s" % (done.returncode,

@@ -116,8 +116,10 @@ def reached(edges, starts):
 def check_against_dump(label, spec, conditions, form, compressed_nodes, anchored,
                        condition=None):
     """Checks one form's picture, of the whole automaton or of one condition, against its own -T
-    dump; returns its nodes and the failures."""
+    dump; returns its nodes and the failures. The scanners are 7-bit, so that the dump lists 127
+    characters."""
     failures = []
+    form = "-7 " + form
     chosen = [] if condition is None else [f"--graph-condition={condition}"]
     with tempfile.TemporaryDirectory() as work:
         plain = run_qarn(spec, form.split())

@@ -1,7 +1,7 @@
 """The -s check: each case is a specification, the examples expected (start condition and input,
 none: silent), and whether the examples are fed to the generated scanner, which must then stop
 with "qarn scanner jammed". Every start condition with a gap has its example in the one warning.
-The cases run under -8, in every table form; under the 7-bit set every byte above 127 is a gap in
+The cases run under -8 (the default), in every table form; under -7 every byte above 127 is a gap in
 every condition too, and that example jams the 7-bit scanner."""
 import codecs
 import os
@@ -38,9 +38,9 @@ CASES = [
      "%x COMMENT STR\n%%\n[a-z]+\t;\n<STR>.|\\n\t;\n<COMMENT>\"*/\"\tBEGIN(INITIAL);\n", ["-8"],
      jams(("!", "INITIAL"), ("!", "COMMENT")), True),
     ("every character covered", "%%\nab\t;\n.|\\n\t;\n", ["-8"], jams(), False),
-    ("7-bit: every character covered but the bytes above 127", "%%\n.|\\n\t;\n", [],
+    ("7-bit: every character covered but the bytes above 127", "%%\n.|\\n\t;\n", ["-7"],
      jams(SEVEN_BIT), True),
-    ("7-bit: the bytes above 127 after the gaps", "%x X\n%%\n.|\\n\t;\n<X>a\t;\n", [],
+    ("7-bit: the bytes above 127 after the gaps", "%x X\n%%\n.|\\n\t;\n<X>a\t;\n", ["-7"],
      jams(("!", "X"), SEVEN_BIT), False),
 ]
 EXAMPLE = re.compile(r'\tfor example by the input "((?:[^"\\]|\\.)*)" in '

@@ -105,7 +105,7 @@ TEST(CommandLine, PrefixHeaderAndReentrantOptions) {
 }
 
 TEST(CommandLine, EquivalenceListsFollowTheClassOption) {
-    run_command_line({"-t"});
+    run_command_line({"-t", "-7"});
     EXPECT_EQ(equiv_next[1], 2);
     EXPECT_EQ(equiv_next[127], 0);
     EXPECT_EQ(equiv_class_of[1], 0);
@@ -113,6 +113,11 @@ TEST(CommandLine, EquivalenceListsFollowTheClassOption) {
     run_command_line({"-t", "-c"});
     EXPECT_EQ(equiv_class_of[65], 65);
     EXPECT_EQ(equiv_next[65], -32767);
+    // Without -7 every byte is a character, and one list links them all.
+    run_command_line({"-t"});
+    EXPECT_EQ(charset_size, 255);
+    EXPECT_EQ(equiv_next[127], 128);
+    EXPECT_EQ(equiv_next[255], 0);
 }
 
 TEST(CommandLine, LoneDashIsStandardInput) {

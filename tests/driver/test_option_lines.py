@@ -33,9 +33,10 @@ EQUIVALENT = [
     ("%option reject yylineno\tnodefault", ["-r", "-l", "-s"]),
     ("%option\tyylineno", ["-l"]),
     ("%option stack noyywrap nostack", []),
-    ("%option 8bit", ["-8"]),
+    ("%option 8bit", []),
+    ("%option 7bit", ["-7"]),
     ("%option utf8", ["-U"]),
-    ("%option utf8 7bit", []),
+    ("%option utf8 7bit", ["-7"]),
     ("%option default nodebug noreject", []),
     ("%option reentrant", ["-R"]),
     ('%option prefix="zz"', ["-Pzz"]),
@@ -69,7 +70,8 @@ SAME_AS = [
 AFTER_COMMAND_LINE = [
     ("%option noreject", ["-r"], []),
     ("%option case-sensitive", ["-i"], []),
-    ("%option 7bit", ["-U"], []),
+    ("%option 7bit", ["-U"], ["-7"]),
+    ("%option 8bit", ["-7"], []),
     ("%option default noyylineno", ["-s", "-l"], []),
     ("%option reject", ["-i"], ["-i", "-r"]),
 ]

@@ -20,8 +20,9 @@ def report(spec, options, work, tmp):
     with open(path, "w") as f:
         f.write(spec)
     env = dict(os.environ, QARNPATH=skeleton_dir, TMPDIR=tmp)
-    r = subprocess.run([qarn, "-v"] + options + [path], cwd=work, env=env, capture_output=True,
-                       text=True)
+    # 7-bit, as the figures checked here are.
+    r = subprocess.run([qarn, "-v", "-7"] + options + [path], cwd=work, env=env,
+                       capture_output=True, text=True)
     lines = r.stderr.split("\n")
     start = lines.index("qarn usage statistics:") if "qarn usage statistics:" in lines else 0
     return r.returncode, lines[:start], lines[start:]
@@ -86,9 +87,10 @@ with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as tmp
           number(default_rep, r"  (\d+)/\d+ DFA states \(\d+ words\)"), rep)
     report(SPEC, ["-f", "-L"], work, tmp)
     with open(os.path.join(work, "lexyy.c")) as f:
-        table = re.search(r"short int n\[\]\[128\] =\s*\{(.*?)\} ;", f.read(), re.S).group(1)
+        found = re.search(r"short int n\[\]\[(\d+)\] =\s*\{(.*?)\} ;", f.read(), re.S)
+    width, table = int(found.group(1)), found.group(2)
     entries = [int(v) for v in table.replace(",", " ").split()]
-    moves = sum(1 for i, v in enumerate(entries) if i % 128 != 0 and v != 0)
+    moves = sum(1 for i, v in enumerate(entries) if i % width != 0 and v != 0)
     check("-D moves",
           number(rep, r"  (\d+) direct-coded moves \(bytes that move a state\)") == moves,
           (moves, rep))

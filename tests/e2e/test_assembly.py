@@ -90,16 +90,20 @@ ECHO_LINE = "#define YY_DEFAULT_ACTION ECHO;\n"
 JAM_LINE = '#define YY_DEFAULT_ACTION YY_FATAL_ERROR( "qarn scanner jammed" );\n'
 
 # The prolog for each option set: the default action, then the option defines in fixed order.
+# Scanners are 8-bit unless -7 is given.
 FIRST = "S_interface\n"
+EIGHT_BIT = "#define QARN_8BIT\n"
 prologs = [
-    ([], ECHO_LINE + "#define QARN_USE_ECS\n#define QARN_USE_MECS\n" + FIRST),
-    (["-s", "-c"], JAM_LINE + FIRST),
+    ([], ECHO_LINE + "#define QARN_USE_ECS\n#define QARN_USE_MECS\n" + EIGHT_BIT + FIRST),
+    (["-7"], ECHO_LINE + "#define QARN_USE_ECS\n#define QARN_USE_MECS\n" + FIRST),
+    (["-s", "-c", "-7"], JAM_LINE + FIRST),
     (["-d", "-I", "-r"], ECHO_LINE + "#define QARN_DEBUG\n#define QARN_USE_ECS\n"
-     "#define QARN_USE_MECS\n#define QARN_INTERACTIVE_SCANNER\n#define QARN_REJECT_ENABLED\n" + FIRST),
-    (["-f"], ECHO_LINE + "#define QARN_FULL_TABLE\n" + FIRST),
-    (["-F"], ECHO_LINE + FIRST),
-    (["-cFe"], ECHO_LINE + "#define QARN_USE_ECS\n" + FIRST),
-    (["-D"], ECHO_LINE + "#define QARN_DIRECT\n" + FIRST),
+     "#define QARN_USE_MECS\n#define QARN_INTERACTIVE_SCANNER\n#define QARN_REJECT_ENABLED\n" +
+     EIGHT_BIT + FIRST),
+    (["-f"], ECHO_LINE + "#define QARN_FULL_TABLE\n" + EIGHT_BIT + FIRST),
+    (["-F", "-7"], ECHO_LINE + FIRST),
+    (["-cFe"], ECHO_LINE + "#define QARN_USE_ECS\n" + EIGHT_BIT + FIRST),
+    (["-D"], ECHO_LINE + "#define QARN_DIRECT\n" + EIGHT_BIT + FIRST),
 ]
 for flags, head in prologs:
     text = generate(["-L"] + flags)

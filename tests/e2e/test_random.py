@@ -10,7 +10,8 @@ position the longest prefix that some rule of the active start condition matches
 rule on equal length, and a byte that no rule matches echoed on its own. Under -l every action
 also prints yylineno, which must be 1 plus the newlines of the input up to the end of its token,
 those of echoed bytes and of given-back trailing context included only once taken. The inputs mix
-the rules' letters, in both cases, with NUL and bytes 128 to 255, which no rule can match.
+the rules' letters, in both cases, with NUL, which no rule can match, and bytes 128 to 255, which
+'.' and negated classes match.
 
 With the sanitize argument 1 the scanners are built under AddressSanitizer and
 UndefinedBehaviorSanitizer and also run on buffers of purely random bytes.
@@ -34,7 +35,7 @@ CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 24
 INPUTS_PER_SET = 4
 
-CHARSET = set(range(1, 128))  # the characters a pattern can match
+CHARSET = set(range(1, 256))  # the characters a pattern can match: every byte but NUL
 LETTERS = "abc"
 
 

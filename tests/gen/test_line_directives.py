@@ -32,7 +32,8 @@ DIRECTIVE = re.compile(rb'# line (\d+) "([^"]*)"')
 
 
 def run_qarn(work, options, rules, stdin=None):
-    done = subprocess.run([qarn] + options + ([rules] if rules else []), cwd=work, env=env,
+    # 7-bit, as the golden files are.
+    done = subprocess.run([qarn, "-7"] + options + ([rules] if rules else []), cwd=work, env=env,
                           input=stdin, capture_output=True)
     if done.returncode != 0:
         failures.append("qarn %s %s: status %d, %r" % (" ".join(options), rules,

@@ -104,7 +104,8 @@ STATS_TAIL = [
     r"  \d+/\d+ \(peak \d+\) nxt/chk entries created",
     r"  \d+/\d+ \(peak \d+\) template nxt/chk entries created", r"  \d+ empty table entries",
     r"  \d+ protos created", r"  \d+ templates created, \d+ uses",
-    r"  \d+/127 equivalence classes created", r"  \d+/127 meta-equivalence classes created",
+    r"  \d+/(127|255) equivalence classes created",
+    r"  \d+/(127|255) meta-equivalence classes created",
     r"  \d+ \(\d+ saved\) hash collisions, \d+ DFAs equal", r"  \d+ sets of reallocations needed",
     r"  \d+ total table entries needed",
 ]
@@ -115,7 +116,7 @@ DUMP_LINE = re.compile("|".join([
     r"", r"\*{10} beginning dump of nfa with start state \d+", r"\*{10} end of dump",
     r"state # +\d+\t *-?\d+: +\d+, +\d+(  \[\d+\])?", r"DFA Dump:", r"state # \d+:",
     r"\t\d+\t\d+", r"state # \d+ accepts: \[-?\d+\](, \[-?\d+\])*", r"Equivalence Classes:",
-    r"((\^[@-_]| [ -~]) = \d+ *\t)+", r"Meta-Equivalence Classes:", r"\d+ = \d+",
+    r"((\^[@-_]| [ -~]|\\[23][0-7][0-7]) = \d+ *\t)+", r"Meta-Equivalence Classes:", r"\d+ = \d+",
 ]))
 RESERVED_NAME = re.compile(r"start condition name \S+ is reserved")
 # Messages that name what they refuse.

@@ -156,7 +156,9 @@ def run_qarn(text, work):
     with open(path, "wb") as f:
         f.write(text.encode("latin-1"))
     env = dict(os.environ, QARNPATH=os.path.dirname(qarn))
-    done = subprocess.run([qarn, "-T", "-L", "rules.l"], cwd=work, env=env, capture_output=True)
+    # 7-bit, as the cases of bytes above 127 expect.
+    done = subprocess.run([qarn, "-7", "-T", "-L", "rules.l"], cwd=work, env=env,
+                          capture_output=True)
     return done.returncode, done.stderr.decode("latin-1")
 
 

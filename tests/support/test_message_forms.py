@@ -43,7 +43,7 @@ CASES = [
      "only\nWarning at line 6:  rule cannot be matched\n"
      "\t(the rule at line 4 matches the same text first)\n", 0),
     ("the -s check, one line per gap",
-     "%x C\n%%\n[a-z]+\t;\n<C>\"*/\"\tBEGIN(INITIAL);\n", ["-s"],
+     "%x C\n%%\n[a-z]+\t;\n<C>\"*/\"\tBEGIN(INITIAL);\n", ["-s", "-7"],
      "s.l: warning: -s given but the default rule can be matched, for example by the input "
      "\"!\" in start condition INITIAL\n"
      "s.l: warning: -s given but the default rule can be matched, for example by the input "

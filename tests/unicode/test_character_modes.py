@@ -21,15 +21,16 @@ BYTES_MESSAGE = ("illegal trailing context (under -U lengths are counted in byte
 # Each case: a name, the specification (bytes), the options, and what standard error must
 # contain (every text of the list, in order).
 CASES = [
-    ("7-bit refuses a byte above 127", b"%%\n\xe9  x;\n", [],
+    ("-7 refuses a byte above 127", b"%%\n\xe9  x;\n", ["-7"],
      [error(2, "character above 127 not allowed")]),
-    ("7-bit reads \\x as a hex escape", b"%%\n\\x41\\x7a  x;\n", ["-T"], ["1\tAz\n"]),
-    ("7-bit refuses \\xE9", b"%%\n\\xE9  x;\n", [],
+    ("-7 reads \\x as a hex escape", b"%%\n\\x41\\x7a  x;\n", ["-7", "-T"], ["1\tAz\n"]),
+    ("-7 refuses \\xE9", b"%%\n\\xE9  x;\n", ["-7"],
      [error(2, "escape sequence above 127 not allowed")]),
-    ("7-bit refuses \\0351", b"%%\n\\0351  x;\n", [],
+    ("-7 refuses \\0351", b"%%\n\\0351  x;\n", ["-7"],
      [error(2, "escape sequence above 127 not allowed")]),
     ("-8 takes bytes, \\xHH and octal to \\0377", b"%%\n\xe9\\xFF\\0377  x;\n", ["-8", "-v"],
      ["/255 equivalence classes created\n"]),
+    ("8-bit by default", b"%%\n\xe9\\377  x;\n", ["-v"], ["/255 equivalence classes created\n"]),
     ("-8 refuses octal above 255 and NUL", b"%%\n\\0777  x;\n\\x00  y;\n", ["-8"],
      [error(2, "escape sequence above 255 not allowed"),
       error(3, "escape sequence for null not allowed")]),

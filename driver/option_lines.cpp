@@ -15,6 +15,7 @@
 
 #include "driver/driver.h"
 #include "driver/driver_internal.h"
+#include "gen/gen.h"
 #include "support/support.h"
 
 const char *option_output_file_name;
@@ -390,6 +391,71 @@ void keep_yy_decl(const std::string &text, size_t line_start) {
     specification_yy_decl = copy_string(text.substr(line_start, end - line_start).c_str());
 }
 
+// Where the %top block that starts after text[pos] ends: the position of the '}' that closes
+// its "{", counting braces outside C strings, character constants and comments; npos when the
+// text ends first.
+size_t top_block_close(const std::string &text, size_t pos) {
+    int32_t depth = 0;
+    for (size_t i = pos; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 1;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos)
+                return i;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (depth == 0)
+                return i;
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Whether the line opens a %top block: "%top", blanks, "{", and nothing but blanks after it.
+bool opens_top_block(const std::string &line) {
+    if (!starts_with(line, "%top"))
+        return false;
+    size_t brace = line.find_first_not_of(" \t", 4);
+    return brace != std::string::npos && line[brace] == '{' &&
+           line.find_first_not_of(" \t\r", brace + 1) == std::string::npos;
+}
+
+// The %top block whose "%top{" line is line and whose text starts at text[pos]: its text, up to
+// the line of its closing '}' (and the part of that line before the '}'), goes to gen/'s store.
+// Returns the position after the block's last line, and that line's number in line.
+size_t take_top_block(const std::string &text, size_t pos, int32_t &line) {
+    int32_t first_line = line;
+    size_t close = top_block_close(text, pos);
+    size_t end = close == std::string::npos ? text.size() : close;
+    size_t line_start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    line_start = line_start == std::string::npos || line_start < pos ? pos : line_start + 1;
+    // The closing line's text before the '}' belongs to the block only when there is some.
+    std::string block = text.substr(pos, line_start - pos);
+    if (text.find_first_not_of(" \t", line_start) != end)
+        block += text.substr(line_start, end - line_start) + "\n";
+    ++line; // the block's first line
+    for (size_t i = pos; i < end; ++i)
+        line += text[i] == '\n' ? 1 : 0;
+    if (close == std::string::npos) {
+        int32_t saved_line = line_number;
+        line_number = first_line;
+        syntax_error("unterminated %top block");
+        line_number = saved_line;
+    }
+    add_top_block(block.data(), block.size(), first_line, line);
+    size_t next = text.find('\n', end);
+    return next == std::string::npos ? text.size() : next + 1;
+}
+
 } // namespace
 
 void read_option_lines() {
@@ -406,6 +472,7 @@ void read_option_lines() {
     std::string text = read_specification(descriptor);
     lseek(descriptor, start, SEEK_SET);
     opt_yymore = names_yymore(text);
+    clear_top_blocks();
 
     // Lines in a %{ ... %} block or a comment are code, where "%option" means nothing.
     bool in_code_block = false, in_comment = false;
@@ -435,6 +502,8 @@ void read_option_lines() {
         } else if (starts_with(current, "%option") &&
                    (current.size() == 7 || current[7] == ' ' || current[7] == '\t')) {
             take_option_line(current.substr(7), line);
+        } else if (opens_top_block(current) && end != std::string::npos) {
+            pos = take_top_block(text, pos, line);
         }
     }
     if (!yywrap_option_given && defines_yywrap(text))

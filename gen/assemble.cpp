@@ -178,6 +178,7 @@ void copy_action_section() {
 
 void write_prolog() {
     load_skeleton();
+    write_top_blocks(scanner_output);
     write_option_macros();
     copy_skeleton_section(skeleton_section::interface);
     write_line_directive(scanner_output);

@@ -20,6 +20,17 @@ void write_line_directive(FILE *stream);
 // every other line of it.
 void copy_to_output(const char *text, size_t length);
 
+// The %top{ ... } blocks of section 1, kept in the order they appear: each block's text (the
+// lines between its "%top{" line and its closing "}") goes to the very top of the generated
+// file and of the -H header. The blocks are found before anything is written, by the read
+// ahead of the specification; the specification scanner skips the lines of a block up to
+// top_block_end, the line of its "}" (the first line itself for a block it does not know).
+// The read ahead starts from clear_top_blocks, since it runs after the stores are reset.
+void clear_top_blocks();
+void add_top_block(const char *text, size_t length, int32_t first_line, int32_t last_line);
+int32_t top_block_end(int32_t first_line);
+void write_top_blocks(FILE *stream);
+
 // The macro of a start condition, naming its first engine start state; to the generated file.
 void write_start_condition_define(const char *name, int32_t start_state);
 

@@ -38,6 +38,9 @@ bool posix_items_are_text;
 // prefix and does a definition that begins with '^' anchor the rule.
 bool pattern_start;
 
+// The line of the closing "}" of the %top block being passed over.
+int32_t top_block_last_line;
+
 // The start-condition scopes open around the rule being read: the line of each "{".
 std::vector<int32_t> scope_lines;
 
@@ -64,6 +67,8 @@ void copy_token(FILE *stream) {
 bool copies_text_as_is(scan_action action) {
     switch ((start_state - 1) / 2) {
     case DEF_CODE_BLOCK:
+    case TOP_BLOCK:
+    case PROLOG_CODE:
     case DEF_COMMENT:
     case RULES_PROLOG:
     case RULES_COMMENT:
@@ -594,6 +599,19 @@ int32_t perform_rule_action(scan_action action) {
     case END_DEF_COMMENT_LINE: ++line_number; return copy_token_then(scanner_output, INITIAL);
     case START_DECLARATION: return SCDECL;
     case EXCLUSIVE_DECLARATION: return XSCDECL;
+    // A %top block was written at the top of the generated file before the parse (gen/ keeps
+    // it); its lines are passed over here.
+    case TOP_BLOCK_START:
+        top_block_last_line = top_block_end(line_number++);
+        if (top_block_last_line >= line_number)
+            begin_condition(TOP_BLOCK);
+        return NO_TOKEN;
+    case TOP_BLOCK_LINE:
+        if (token_text[token_length - 1] == '\n')
+            ++line_number;
+        if (line_number > top_block_last_line)
+            begin_condition(INITIAL);
+        return NO_TOKEN;
     case CODE_BLOCK_START:
         code_block_start_line = line_number++;
         write_line_directive(scanner_output);

@@ -34,6 +34,7 @@ enum scan_condition : int32_t {
     BLOCK_ACTION,
     SCOPE_BRACE,
     PROLOG_CODE,
+    TOP_BLOCK,
 };
 
 // Engine state, owned by scan_engine.cpp. scan_buffer[0] is the character before the first

@@ -88,7 +88,10 @@ def check_two_scanners(form):
     return failures
 
 
-PLAIN_SPEC = r"""%s WORD
+PLAIN_SPEC = r"""%top{
+typedef int word_count;
+}
+%s WORD
 %%
 [a-z]+	{ BEGIN(WORD); return 1; }
 \n	return 2;
@@ -105,7 +108,8 @@ static int yylineno = 1;
 
 int main(void)
 {
-    int words = 0, token;
+    word_count words = 0; /* the type of the %top block, which the header holds once */
+    int token;
     yyin = stdin;
     while ((token = yylex()) != 0) {
         if (token == 2)
@@ -120,7 +124,8 @@ int main(void)
 
 
 def check_plain_header():
-    """A header without a prefix, included twice by a second file in C and in C++."""
+    """A header without a prefix, with a %top block, included twice by a second file in C and
+    in C++."""
     failures = []
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "scan.l"), "w") as f:

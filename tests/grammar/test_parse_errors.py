@@ -61,6 +61,8 @@ CASES = [
      error(5, "start-condition scope not closed")),
     ("scope of an undeclared condition", "%%\n<Q>{\na ;\n}\n", [], 1,
      error(2, "undeclared start condition")),
+    ("%top block left open", "%top{\nint x = '}';\n%%\na ;\n", [], 1,
+     error(1, "unterminated %top block") + "qarn: fatal parse error at line 5\n"),
     ("code block in the rules' prolog left open", "%%\n%{\nint x;\n", [], 1,
      error(2, "unterminated code block")),
     ("code block left open", "%{\nint x;\n%%\n", [], 1,

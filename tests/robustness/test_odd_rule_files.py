@@ -79,6 +79,7 @@ SYNTAX_MESSAGES = {
     "all start conditions already have <<EOF>> rules",
     # Start-condition scopes.
     "} closes no start-condition scope", "start-condition scope not closed",
+    "unterminated %top block",
 }
 FATAL_MESSAGES = [
     r"fatal parse error at line \d+", r"input rules are too complicated \(>= \d+ NFA states\)",

@@ -421,6 +421,10 @@ void process_command_line(int argc, char **argv) {
     // %option lines may change the flags: they are checked again, and may change the skeleton.
     // They are read once the temporary files exist, so that a signal while qarn waits for its
     // specification on a pipe finds the files to remove.
+    // The messages of the read of the specification come in the order of their lines (the read
+    // ahead of %option lines reports first); under -T they go with the trace as they come.
+    if (!opt_trace)
+        hold_messages();
     read_option_lines();
     check_table_options();
     charset_size = opt_eight_bit ? EIGHT_BIT_CHARSET_SIZE : CHARSET_SIZE;

@@ -46,6 +46,7 @@ void run_generator(int argc, char **argv) {
     if (parse_specification() != 0)
         fatal_error_int("fatal parse error at line %d", line_number);
     number_equivalence_classes();
+    write_held_messages();
     if (!syntax_error_seen) {
         keep_dfa_rows = diagnosis_needs_rows() || opt_direct; // -D writes its code from them
         build_dfa();

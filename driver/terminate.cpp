@@ -95,6 +95,7 @@ void terminate_run(int32_t status) {
     static bool terminating = false;
     bool again = terminating;
     terminating = true;
+    write_held_messages(); // a run that ends while the specification is read
     if (skeleton_file != nullptr) {
         std::fclose(skeleton_file);
         skeleton_file = nullptr;

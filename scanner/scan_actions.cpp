@@ -317,8 +317,9 @@ size_t expanded_on_line;
 void warn_old_style_command() {
     bool counted = count_warning();
     if (!opt_gnu_messages) {
-        std::fprintf(stderr, "old-style lex command at line %d ignored:\n\t%s",
-                     static_cast<int>(line_number), token_text);
+        std::string text = "old-style lex command at line " + std::to_string(line_number) +
+                           " ignored:\n\t" + token_text;
+        write_message(line_number, text.c_str());
     } else if (counted) {
         std::string text = "old-style lex command ignored: ";
         text.append(token_text, static_cast<size_t>(token_length) - 1); // without the newline
@@ -350,6 +351,7 @@ int32_t expand_name() {
     name_buffer[token_length - 1] = '\0';
     const char *name = name_buffer + 1;
     const char *definition = lookup_definition(name);
+    int32_t line_of_definition = lookup_definition_line(name);
     if (definition == nullptr) {
         syntax_error_about("undefined {name}", name);
         return NO_TOKEN;
@@ -368,7 +370,11 @@ int32_t expand_name() {
         return NO_TOKEN;
     expanded_on_line += length + 2;
     if (expanded_on_line > EXPANSION_LIMIT) {
+        // About the rule's line, whichever definition reached the limit.
+        int32_t inside = definition_line;
+        definition_line = 0;
         syntax_error("definitions expand to more than 1 MiB of pattern on one line");
+        definition_line = inside;
         return NO_TOKEN;
     }
     bool anchored = pattern_start && length > 1 && definition[0] == '^';
@@ -382,6 +388,10 @@ int32_t expand_name() {
     for (size_t i = end; i > first; --i)
         push_back_char(static_cast<unsigned char>(definition[i - 1]));
     push_back_char('(');
+    // The parenthesised text (and a '$' after it) is the definition's: messages about it name
+    // the definition's line.
+    int32_t pushed = static_cast<int32_t>(end - first) + (end < length ? 3 : 2);
+    add_definition_region(scan_pos + 1, scan_pos + 1 + pushed, line_of_definition);
     return anchored ? '^' : NO_TOKEN;
 }
 

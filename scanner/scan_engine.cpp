@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "scanner/scan_internal.h"
 #include "scanner/scanner.h"
@@ -34,6 +35,32 @@ namespace scan_tables {
 namespace {
 
 using namespace scan_tables;
+
+// The pushed-back definitions still in the buffer, the newest last; a later one may lie over an
+// earlier one's positions (a reference inside a definition), and then it is the one read there.
+struct definition_region {
+    int32_t start, end, line;
+};
+std::vector<definition_region> regions;
+// The definition lines of the current token and of the token delivered before it.
+int32_t token_origin_line, previous_origin_line;
+
+void shift_regions(int32_t distance) {
+    for (definition_region &r : regions) {
+        r.start += distance;
+        r.end += distance;
+    }
+}
+
+// The definition that the token starting at position comes from, 0 for none; regions that end
+// before it are done.
+int32_t origin_of(int32_t position) {
+    std::erase_if(regions, [position](const definition_region &r) { return r.end <= position; });
+    for (auto r = regions.rbegin(); r != regions.rend(); ++r)
+        if (r->start <= position && position < r->end)
+            return r->line;
+    return 0;
+}
 
 constexpr int32_t table_size(const auto &table) {
     return static_cast<int32_t>(sizeof table / sizeof table[0]);
@@ -113,6 +140,8 @@ void start_engine() {
     end_of_input_seen = false;
     start_state = 1;
     line_start_forced = false;
+    regions.clear();
+    token_origin_line = previous_origin_line = 0;
     scanner_ready = true;
 }
 
@@ -143,6 +172,7 @@ bool refill() {
             std::memmove(state_buffer, state_buffer + token_start,
                          static_cast<size_t>(n + 1) * sizeof state_buffer[0]);
         }
+        shift_regions(-token_start);
         token_start = 0;
         buffer_end = n;
         while (n >= scan_capacity / 2 - 1)
@@ -172,6 +202,7 @@ scan_action match_token() {
     token_at_line_start = at_line_start;
     int32_t s = start_state + (at_line_start ? 1 : 0);
     token_start = scan_pos + 1;
+    token_origin_line = origin_of(token_start);
     bool reached_end = false;
     for (;;) {
         if (scan_pos == buffer_end && !refill()) {
@@ -212,9 +243,14 @@ scan_action match_token() {
 } // namespace
 
 void fail_scanner(const char *message) {
+    write_held_messages();
     std::fputs(message, stderr);
     std::fputc('\n', stderr);
     terminate_run(1); // removes the temporary files, as every other failure does
+}
+
+void add_definition_region(int32_t start, int32_t end, int32_t line) {
+    regions.push_back({start, end, line});
 }
 
 void begin_condition(int32_t condition) {
@@ -258,6 +294,7 @@ void push_back_char(int32_t ch) {
         scan_pos += shift;
         token_start += shift;
         buffer_end += shift;
+        shift_regions(shift);
     }
     scan_buffer[scan_pos--] = static_cast<uint8_t>(ch);
     set_token();
@@ -266,9 +303,16 @@ void push_back_char(int32_t ch) {
 int32_t scan_token() {
     if (!scanner_ready)
         start_engine();
+    // A scanner action's messages are about the token it reads; the parser's, made when it has
+    // read the next token, are about the one before, whose definition line they name.
     for (;;) {
-        int32_t token = run_rule_action(match_token());
-        if (token != NO_TOKEN)
+        scan_action action = match_token();
+        definition_line = token_origin_line;
+        int32_t token = run_rule_action(action);
+        if (token != NO_TOKEN) {
+            definition_line = token > 0 ? previous_origin_line : 0;
+            previous_origin_line = token_origin_line;
             return token;
+        }
     }
 }

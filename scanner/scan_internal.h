@@ -96,6 +96,11 @@ void extend_token();
 // The rules' actions by name: scan_action, made by make_tables.py from the tags in scanner.l.
 #include "scanner/scan_action_names.inc"
 
+// The buffer positions start..end-1 hold the text of a definition pushed back for a {name}
+// (line: the definition's); the engine keeps them as the text moves, and tells support/ the
+// definition_line of what is being read from them.
+void add_definition_region(int32_t start, int32_t end, int32_t line);
+
 // Starts the count of characters that {name} references expand to on a line afresh, with no
 // start-condition scope open.
 void reset_action_state();

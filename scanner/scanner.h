@@ -95,6 +95,7 @@ int32_t symbol_add(char *name, char *text_value, int32_t int_value, symbol_entry
 const symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t table_size);
 void install_definition(const char *name, const char *text);
 const char *lookup_definition(const char *name);
+int32_t lookup_definition_line(const char *name); // 0 for a name not defined
 void install_class_text(const char *text, int32_t class_number);
 int32_t lookup_class_text(const char *text);
 // Enters condition sc_count + 1 and writes its macro; sc_start and sc_bol_start of the new

@@ -79,14 +79,19 @@ const symbol_entry *symbol_find(const char *name, symbol_entry **table, int32_t 
 
 void install_definition(const char *name, const char *text) {
     warn_comment_in_definition(name, text);
-    int32_t added =
-        symbol_add(copy_string(name), copy_string(text), 0, definition_table, SYMBOL_TABLE_SIZE);
+    // A definition keeps the line it was made on, which messages about its text name.
+    int32_t added = symbol_add(copy_string(name), copy_string(text), line_number, definition_table,
+                               SYMBOL_TABLE_SIZE);
     if (added != 0)
         syntax_error_about("name defined twice", name);
 }
 
 const char *lookup_definition(const char *name) {
     return symbol_find(name, definition_table, SYMBOL_TABLE_SIZE)->text_value;
+}
+
+int32_t lookup_definition_line(const char *name) {
+    return symbol_find(name, definition_table, SYMBOL_TABLE_SIZE)->int_value;
 }
 
 void install_class_text(const char *text, int32_t class_number) {

@@ -2,15 +2,40 @@
 // routines. Every fatal path ends in terminate_run.
 #include "support/support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/run_state.h"
 
+int32_t definition_line;
+
 namespace {
+
+// The held messages, with their lines, in the order they came; and the messages already reported
+// about a definition's line, which its other uses do not repeat.
+bool holding_messages;
+std::vector<std::pair<int32_t, std::string>> held_messages;
+std::vector<std::pair<int32_t, std::string>> definition_messages;
+
+// The line a message about the line being read names; false when it is a repeat of a message
+// about the same definition.
+bool message_line(int32_t &line, const char *text) {
+    if (definition_line <= 0 || line != line_number)
+        return true;
+    line = definition_line;
+    for (const auto &[seen_line, seen_text] : definition_messages)
+        if (seen_line == line && seen_text == text)
+            return false;
+    definition_messages.emplace_back(line, text);
+    return true;
+}
 
 // The byte size of count elements, or -1 when it is not positive or does not fit a size_t.
 int64_t checked_byte_count(int64_t count, int64_t element_size) {
@@ -67,6 +92,7 @@ int32_t lowercase(int32_t ch) {
 }
 
 void fatal_error(const char *message) {
+    write_held_messages();
     std::fprintf(stderr, opt_gnu_messages ? "qarn: error: %s\n" : "qarn: %s\n", message);
     terminate_run(1);
 }
@@ -91,6 +117,7 @@ void fatal_file_error(const char *what, const char *file_name) {
 }
 
 void internal_error(const char *message) {
+    write_held_messages();
     std::fprintf(stderr,
                  opt_gnu_messages ? "qarn: error: fatal internal error %s\n"
                                   : "qarn: fatal internal error %s\n",
@@ -105,12 +132,14 @@ const char *message_file_name() {
 void syntax_error(const char *message) {
     syntax_error_seen = true;
     stop_output_after_error();
-    if (opt_gnu_messages)
-        std::fprintf(stderr, "%s:%d: error: %s\n", message_file_name(),
-                     static_cast<int>(line_number), message);
-    else
-        std::fprintf(stderr, "Syntax error at line %d:  %s\n", static_cast<int>(line_number),
-                     message);
+    int32_t line = line_number;
+    if (!message_line(line, message))
+        return;
+    std::string text = opt_gnu_messages ? std::string(message_file_name()) + ":" +
+                                              std::to_string(line) + ": error: " + message
+                                        : "Syntax error at line " + std::to_string(line) +
+                                              ":  " + message;
+    write_message(line, (text + "\n").c_str());
 }
 
 void syntax_error_about(const char *message, const char *name) {
@@ -133,18 +162,40 @@ bool count_warning() {
 }
 
 void write_gnu_warning(int32_t line, const char *message) {
+    std::string text = message_file_name();
     if (line > 0)
-        std::fprintf(stderr, "%s:%d: warning: %s\n", message_file_name(), static_cast<int>(line),
-                     message);
-    else
-        std::fprintf(stderr, "%s: warning: %s\n", message_file_name(), message);
+        text += ":" + std::to_string(line);
+    write_message(line, (text + ": warning: " + message + "\n").c_str());
 }
 
 void warning_at_line(int32_t line, const char *message) {
-    if (!count_warning())
+    if (!message_line(line, message) || !count_warning())
         return;
     if (opt_gnu_messages)
         write_gnu_warning(line, message);
     else
-        std::fprintf(stderr, "Warning at line %d:  %s\n", static_cast<int>(line), message);
+        write_message(line, ("Warning at line " + std::to_string(line) + ":  " + message + "\n")
+                                .c_str());
+}
+
+void write_message(int32_t line, const char *text) {
+    if (holding_messages)
+        held_messages.emplace_back(line, text);
+    else
+        std::fputs(text, stderr);
+}
+
+void hold_messages() {
+    holding_messages = true;
+    held_messages.clear();
+    definition_messages.clear();
+}
+
+void write_held_messages() {
+    holding_messages = false;
+    std::stable_sort(held_messages.begin(), held_messages.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[line, text] : held_messages)
+        std::fputs(text.c_str(), stderr);
+    held_messages.clear();
 }

@@ -60,3 +60,17 @@ bool count_warning();
 // "FILE:LINE: warning: TEXT", or "FILE: warning: TEXT" for line 0 (a warning about the whole
 // specification), for a warning already counted.
 void write_gnu_warning(int32_t line, const char *message);
+
+// A message about a line of the specification, whole (with its newline), to standard error: at
+// once, or, while messages are held, kept and written by write_held_messages in the order of
+// their lines (those of one line in the order they came). qarn holds the messages of the read of
+// the specification, whose read ahead of %option lines and whose {name} expansions report lines
+// out of their order; every fatal message writes the held ones first.
+void write_message(int32_t line, const char *text);
+void hold_messages();
+void write_held_messages();
+
+// While the text of a definition is read (pushed back for a {name}), the definition's line:
+// syntax errors and warnings at the line being read name it instead, and each message is
+// reported once for the definition however many rules use it. 0 otherwise.
+extern int32_t definition_line;

@@ -19,13 +19,14 @@ CASES = [
      + warning(3, "\\W is the letter W; write [^A-Za-z0-9_] for anything but a word character")),
     ("a letter without a usual meaning, and a digit", "%%\n\\q\t;\n[\\177]\t;\n\\9\t;\n",
      warning(2, "\\q is the letter q") + warning(4, "\\9 is the digit 9")),
-    ("one warning for a definition used twice on a line", "E \\e\n%%\n{E}x{E}\t;\n",
-     warning(3, "\\e is the letter e; write \\033 for the escape character")),
+    # A warning about a definition's text names the definition's line, once for all its uses.
+    ("one warning for a definition used twice", "E \\e\n%%\n{E}x{E}\t;\n{E}\t;\n",
+     warning(1, "\\e is the letter e; write \\033 for the escape character")),
     ("a class left open", "%%\n[a-z\t;\n", warning(
         2, "no ] closes this [ on its line, so it and what follows are plain characters")),
     ("a comment in a definition, and the error it leads to", "D [0-9] /* digits */\n%%\n{D}\t;\n",
      warning(1, 'the definition of D holds "/*", which is part of its pattern, not a comment')
-     + "Syntax error at line 3:  unrecognized rule\n", 1),
+     + "Syntax error at line 1:  unrecognized rule\n", 1),
     ("escapes and classes that mean what they seem", "%%\n\\n\\t\\r\\f\\b\t;\n\\\\\\.\\[\\\"\t;\n"
      "\\0101\t;\n[\\]\\-[]\t;\n\"[x\"\t;\n\\a\\v\\1\\x41\t;\n[]a]\t;\n[^]\\n]\t;\n", ""),
     ("a quoted or escaped comment start in a definition", 'C "/*"\nE \\/\\*\nK [/*]\n%%\n{C}x\t;\n'

@@ -50,6 +50,16 @@ CASES = [
      error(3, "unterminated comment")),
     ("comment in section 2 left open", "%%\na ;\n/* x\n", [], 1,
      error(3, "unterminated comment")),
+    # An error inside a definition is reported once, at the definition's line, however many
+    # rules use it (a reference inside a definition too); the messages come in the order of their
+    # lines, the %option error read ahead of the rest among them, and an error next to a
+    # definition's text in a rule stays at the rule's line.
+    ("errors in definitions, in the order of the lines",
+     "D [z-a]\nE a{3,2}\nF x{G}\n%option bogus\n%%\n{D}x ;\n{D}y ;\nb{E} ;\n{F} ;\n{F} ;\n"
+     "z{3,2}{E} ;\n", [], 1,
+     error(1, "negative range in character class") + error(2, "bad iteration values") +
+     error(3, "undefined {name}") + error(4, "unrecognized %option: bogus") +
+     error(11, "bad iteration values")),
     # Start-condition scopes: a "}" that closes none, and scopes left open at the end of section 2
     # (at the "%%" line, or at the end of the file), each reported at the line of its "{".
     ("scope closed twice", "%s A\n%%\n<A>{\na ;\n}\n}\nb ;\n", [], 1,

@@ -26,6 +26,12 @@ OUTPUTS = [
     ("%option case-insensitive", "SELECT Users", "SELECT\nname Users\n"),
     ("<STR><<EOF>>", 'a "xy"\n"ab', "string xy\nline end\nstring ab\nunclosed string\n"),
     ("<STR><<EOF>>", "a\n", "line end\ndone\n"),
+    # Start-condition scopes, anchors in definitions, %top and %{ %} before the first rule.
+    ("unclosed comment", "a /* b\n*/ c /* d", "a  c unclosed comment\n"),
+    ("{INCLUDE}", "  include x end;\nx include end; y\n",
+     "include at a line start\nend; at a line end\n"),
+    ("_POSIX_C_SOURCE", "ab 1 cd\n", "ab\ncd\n"),
+    ("tokens++", "ab cd\n", "1\n2\n"),
 ]
 
 with open(os.path.join(source_dir, "docs", "specification-format.md"), encoding="utf-8") as f:

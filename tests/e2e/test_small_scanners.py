@@ -1,6 +1,7 @@
 """Small scanners, each the smallest specification that shows one behaviour of a generated
 scanner, in the compressed, the full-speed and the direct-coded form: what a -U class, property,
-'.' and trailing context match, byte by byte; that input() cancels a pending yymore(); that
+'.' and trailing context match, byte by byte; a quote and a backslash as bytes of their own;
+that input() cancels a pending yymore(); that
 yy_scan_bytes with a negative length scans nothing (always under AddressSanitizer); that
 yylex_destroy() starts the next scan in INITIAL.
 
@@ -36,6 +37,9 @@ CASES = [
     ("-U trailing context of alternatives of one byte length", ["-U"],
      "x+/(ab|é)\t" + SHOW + "\né|à/x+\tprintf(\"[%s]\", yytext);\n", None,
      "xxéàxxabxé", "<xx>é[à]<xx>ab<x>é", False),
+    # A quote and a backslash as the byte of a move: -D writes them as character constants.
+    ("quote and backslash", [], "'[^'\\n]*'\t" + SHOW + "\n\\\\.\tprintf(\"[%s]\", yytext);\n",
+     None, "'ab'\\n'", "<'ab'>[\\n]'", False),
     ("input() cancels a pending yymore()", [],
      "a\t{ yymore(); (void) input(); }\nb\t" + SHOW + "\n", None, "axb", "<b>", False),
     ("yy_scan_bytes with a negative length", [], ".|\\n\t" + SHOW + "\n",

@@ -18,7 +18,8 @@ with the time it took, then the totals. A surviving fault is a behaviour that no
 
 The list is blocks of "field: value" lines separated by blank lines; '#' starts a comment line.
     fault:      a name for the report
-    file:       the source file, relative to the top of the tree
+    file:       the source file, relative to the top of the tree (a fault in a skeleton part is
+                composed into the skeletons as well)
     line:       text that occurs in exactly one line of that file: the line the fault goes into
     nth:        when the text is in several lines, the fault goes into the nth of them (from 1)
     kind:       flip (a comparison or logical operator turned round), drop (the line removed:
@@ -150,12 +151,21 @@ class Slot:
                   (["-E", exclude] if exclude else [])
         return subprocess.run(command, capture_output=True, text=True)
 
+    def recompose(self, fault):
+        """A fault in a skeleton part reaches the composed skeletons of the tree as well, which
+        a test compares with the parts."""
+        compose = os.path.join(self.source, "skeletons", "compose.py")
+        if fault["file"].startswith("skeletons/parts/") and os.path.exists(compose):
+            subprocess.run([sys.executable, compose, os.path.join(self.source, "skeletons")],
+                           capture_output=True, check=True)
+
     def run(self, fault, text, regex, exclude):
         """Plants the fault, builds and tests; (killed, what killed it). Restores the file."""
         path = os.path.join(self.source, fault["file"])
         original = open(path, encoding="utf-8").read()
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
+        self.recompose(fault)
         try:
             built = self.compile()
             if built.returncode != 0:
@@ -168,6 +178,7 @@ class Slot:
         finally:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(original)
+            self.recompose(fault)
 
 
 def main():

@@ -13,7 +13,7 @@ with the time it took, then the totals. A surviving fault is a behaviour that no
 -R         run only the CTest tests matching REGEX, for faults that name no tests of their own
 -E         leave out the CTest tests matching REGEX (for all faults)
 --check    only show each planted fault as the line before and after, without building
---only     run only the faults whose name contains TEXT
+--only     run only the faults whose name contains TEXT (given again: any of the texts)
 --keep     keep the copies (their directory is printed)
 
 The list is blocks of "field: value" lines separated by blank lines; '#' starts a comment line.
@@ -188,12 +188,13 @@ def main():
     parser.add_argument("--build-jobs", type=int, default=3)
     parser.add_argument("-R", dest="regex", default="")
     parser.add_argument("-E", dest="exclude", default="")
-    parser.add_argument("--only", default="")
+    parser.add_argument("--only", action="append", default=[])
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
 
-    faults = [f for f in read_faults(args.faults) if args.only in f["fault"]]
+    faults = [f for f in read_faults(args.faults)
+              if not args.only or any(text in f["fault"] for text in args.only)]
     mutants, problems = [], []
     for fault in faults:  # every fault applies, or none runs
         try:

@@ -167,6 +167,7 @@ class Slot:
             f.write(text)
         self.recompose(fault)
         try:
+            # A fault that breaks the build is counted apart: no test had to catch it.
             built = self.compile()
             if built.returncode != 0:
                 return True, "build failed"
@@ -246,7 +247,7 @@ def main():
             if "equivalent" in fault:
                 verdict += " (equivalent)"
             with lock:
-                results.append((fault, killed))
+                results.append((fault, by if by == "build failed" else killed))
                 print(f"{verdict:22} {seconds:6.1f} s  {fault['fault']}"
                       f"{'  [' + by + ']' if by else ''}", flush=True)
 
@@ -260,10 +261,11 @@ def main():
 
     real = [(f, k) for f, k in results if "equivalent" not in f]
     killed = sum(1 for _, k in real if k)
+    by_build = sum(1 for f, k in real if k == "build failed")
     equivalent = len(results) - len(real)
     rate = 100.0 * killed / len(real) if real else 100.0
-    print(f"\n{killed} of {len(real)} non-equivalent faults killed ({rate:.1f}%), "
-          f"{len(real) - killed} survived, {equivalent} marked equivalent; "
+    print(f"\n{killed} of {len(real)} non-equivalent faults killed ({rate:.1f}%; {by_build} of "
+          f"them by the build), {len(real) - killed} survived, {equivalent} marked equivalent; "
           f"{time.time() - started:.0f} s in all")
     for fault, k in real:
         if not k:

@@ -56,6 +56,8 @@ CASES = [
      b"%%\n{D19} ;\n", [], 0, ""),
     ("self-referring definition", b"D {D}x\n%%\n{D} ;\n", [], 1,
      error(3, "definition refers to itself") + error(3, "unrecognized rule")),
+    # An escaped ']' does not end the class, and the {D} inside it is text.
+    ("a reference inside a class after an escape", b"D [\\]{D}]\n%%\n{D} ;\n", [], 0, ""),
 ]
 
 

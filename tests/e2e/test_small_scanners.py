@@ -21,7 +21,8 @@ FORMS = ["", "-F", "-D"]
 SHOW = 'printf("<%s>", yytext);'
 MAIN = "%%\nint main(void)\n{\n    while (yylex() != 0) {\n    }\n    return 0;\n}\n"
 
-# (name, qarn flags, rules, section 3 or None for MAIN, input, expected output, always under ASan)
+# (name, qarn flags, rules, section 3 or None for MAIN, input (text or bytes), expected output,
+# always under ASan)
 CASES = [
     # Everything but U+1F600 is one token, the characters just below it and beyond U+E000 too;
     # U+1F600 itself goes to the default rule.
@@ -40,6 +41,9 @@ CASES = [
     # A quote and a backslash as the byte of a move: -D writes them as character constants.
     ("quote and backslash", [], "'[^'\\n]*'\t" + SHOW + "\n\\\\.\tprintf(\"[%s]\", yytext);\n",
      None, "'ab'\\n'", "<'ab'>[\\n]'", False),
+    # A class that ends one byte before the last leaves the last byte out.
+    ("-8 class up to \\xFE", ["-8"], '[\\x80-\\xFE]+\tprintf("<%d>", (int) yyleng);\n', None,
+     b"\x80\xfe\xff", "<2>\\xff", False),
     ("input() cancels a pending yymore()", [],
      "a\t{ yymore(); (void) input(); }\nb\t" + SHOW + "\n", None, "axb", "<b>", False),
     ("yy_scan_bytes with a negative length", [], ".|\\n\t" + SHOW + "\n",
@@ -70,7 +74,8 @@ def check(name, flags, rules, code, text, expected, always_sanitized, form):
         if r.returncode != 0:
             return [f"{label}: does not compile: {r.stderr[:2000]}"]
         r = subprocess.run([os.path.join(work, "scanner")], cwd=work, env=RUN_ENV,
-                           input=text.encode(), capture_output=True, timeout=60)
+                           input=text if isinstance(text, bytes) else text.encode(),
+                           capture_output=True, timeout=60)
         got = r.stdout.decode("utf-8", errors="backslashreplace")
         if r.returncode != 0 or got != expected or r.stderr:
             return [f"{label}: status {r.returncode}, output {got!r}, expected {expected!r}, "

@@ -113,6 +113,8 @@ with tempfile.TemporaryDirectory() as work:
         for count, name, folder, source in rows:
             for compiler in compilers:
                 t = compile_seconds(compiler, folder, source)
+                print(f"  {count} keywords, {name}, {compiler}: {t:.2f} s", file=sys.stderr,
+                      flush=True)
                 key = (count, name, compiler)
                 best[key] = min(best.get(key, t), t)
 

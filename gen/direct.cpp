@@ -38,6 +38,8 @@ constexpr int32_t LOOP_SET_RANGES = 2;
 constexpr int32_t MAX_TESTS = 4;
 // Cases on one line of the switch that resumes after a refill.
 constexpr int32_t RESUME_CASES_PER_LINE = 3;
+// Labels on one line of the first dispatch's table.
+constexpr int32_t FIRST_LABELS_PER_LINE = 5;
 // Numbers on one line of the written tables.
 constexpr int32_t TABLE_ITEMS_PER_LINE = 32;
 
@@ -452,7 +454,22 @@ void write_direct_tables(const table_input &t) {
             first_rows[static_cast<size_t>(state)][static_cast<size_t>(byte)] = number;
         }
     }
+    // Where the compiler takes the address of a label (gcc, clang), one indirect jump through
+    // a table of the targets' labels, which measured 16% faster (gcc) and 10% (clang) on the
+    // C-like benchmark than the switch, whose range test and table of offsets it saves; the
+    // diagnostic pragmas keep -Wpedantic quiet about the extension.
     code += "    yy_first: /* a token's first byte is in yy_c, its start state in yy_state */\n"
+            "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
+            "#pragma GCC diagnostic ignored \"-Wpedantic\"\n"
+            "        {\n            static void *const yy_first_labels[] = {\n"
+            "                &&yy_jam_0";
+    for (size_t k = 0; k < first_targets.size(); ++k) {
+        code += (k + 1) % FIRST_LABELS_PER_LINE == 0 ? ",\n                " : ", ";
+        code += "&&yy_state_";
+        append_number(code, first_targets[k]);
+    }
+    code += "};\n            goto *yy_first_labels[yy_direct_first[yy_state][yy_c]];\n"
+            "        }\n#pragma GCC diagnostic pop\n#else\n"
             "        switch (yy_direct_first[yy_state][yy_c]) {\n";
     for (size_t k = 0; k < first_targets.size(); ++k) {
         code += "        case ";
@@ -461,7 +478,7 @@ void write_direct_tables(const table_input &t) {
         append_number(code, first_targets[k]);
         code += ";\n";
     }
-    code += "        }\n        goto yy_jam_0;\n";
+    code += "        }\n        goto yy_jam_0;\n#endif\n";
 
     // The entry after a refill: the state that stood at the NUL.
     code += "    yy_run:\n        --yy_cp;\n        switch (yy_state) {";

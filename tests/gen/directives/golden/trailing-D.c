@@ -35,6 +35,17 @@ static const unsigned char yy_direct_first[3][256] = {
 
 <skeleton section matcher>
     yy_first: /* a token's first byte is in yy_c, its start state in yy_state */
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+        {
+            static void *const yy_first_labels[] = {
+                &&yy_jam_0, &&yy_state_3, &&yy_state_4, &&yy_state_5, &&yy_state_6,
+                &&yy_state_7, &&yy_state_8, &&yy_state_9};
+            goto *yy_first_labels[yy_direct_first[yy_state][yy_c]];
+        }
+#pragma GCC diagnostic pop
+#else
         switch (yy_direct_first[yy_state][yy_c]) {
         case 1: goto yy_state_3;
         case 2: goto yy_state_4;
@@ -45,6 +56,7 @@ static const unsigned char yy_direct_first[3][256] = {
         case 7: goto yy_state_9;
         }
         goto yy_jam_0;
+#endif
     yy_run:
         --yy_cp;
         switch (yy_state) {

@@ -62,7 +62,7 @@ CASES = [
      [error(2, BYTES_MESSAGE), error(3, BYTES_MESSAGE), error(4, "illegal trailing context"),
       error(5, "illegal trailing context"), error(6, BYTES_MESSAGE),
       error(7, "illegal trailing context"), error(8, "illegal trailing context")]),
-    ("7-bit counts an alternation as variable in trailing context, whatever its lengths",
+    ("without -U an alternation counts as variable in trailing context, whatever its lengths",
      b"%%\na|b/x+  x;\nx+/(a|b)  y;\n", [],
      [error(2, "illegal trailing context"), error(3, "illegal trailing context")]),
     ("a [:name:] that would take the closing ] is text, as before POSIX classes",

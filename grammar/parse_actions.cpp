@@ -479,7 +479,11 @@ int32_t perform_semantic_action(int32_t production, const int32_t *v) {
     case FINISH_ANCHORED_RULE: finish_rule(v[2], v[3], true, false); break;
     case FINISH_PREFIXED_RULE: finish_rule(v[2], v[3], false, true); break;
     case FINISH_PREFIXED_ANCHORED_RULE: finish_rule(v[3], v[4], true, true); break;
-    case UNRECOGNIZED_RULE: syntax_error("unrecognized rule"); break;
+    case UNRECOGNIZED_RULE: {
+        const char *fault = parenthesis_fault();
+        syntax_error(fault != nullptr ? fault : "unrecognized rule");
+        break;
+    }
     case NAME_FIRST_CONDITION: name_prefix_condition(true); break;
     case NAME_NEXT_CONDITION: name_prefix_condition(false); break;
     case END_WITH_DOLLAR: value = end_with_dollar(); break;

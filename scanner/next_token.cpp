@@ -16,6 +16,28 @@ bool input_ended, trace_at_line_start;
 
 namespace {
 
+// The parentheses of the pattern being read: how many are open, whether the last token was a
+// ")" that closed none, whether a {name} was expanded in it, and the last token. A newline token
+// ends a rule; the count starts again with the token after it, so that the parser's message
+// about the rule still sees it.
+int32_t open_parentheses;
+bool unopened_parenthesis, rule_ended, rule_expanded_name;
+int32_t last_token;
+
+void count_parentheses(int32_t token) {
+    if (rule_ended || token == SECTEND) {
+        open_parentheses = 0;
+        rule_ended = rule_expanded_name = false;
+    }
+    unopened_parenthesis = token == ')' && open_parentheses == 0;
+    if (token == '(')
+        ++open_parentheses;
+    else if (token == ')' && open_parentheses > 0)
+        --open_parentheses;
+    rule_ended = token == '\n';
+    last_token = token;
+}
+
 // The characters that are tokens of their own; as the value of a CHAR they are traced escaped,
 // so that a literal '*' can be told from the operator. Codes beyond the character set are
 // never operators (strchr would see them cut to a byte).
@@ -113,5 +135,24 @@ int32_t next_token(int32_t rule_being_read) {
     }
     if (opt_trace)
         trace_token(token, rule_being_read);
+    count_parentheses(token);
     return token;
+}
+
+void note_name_expansion() {
+    if (rule_ended) { // the expansion begins the next rule
+        open_parentheses = 0;
+        rule_ended = false;
+    }
+    rule_expanded_name = true;
+}
+
+const char *parenthesis_fault() {
+    if (rule_expanded_name)
+        return nullptr;
+    if (unopened_parenthesis)
+        return "unbalanced parenthesis: ) without (";
+    if ((last_token == '\n' || last_token == 0) && open_parentheses > 0)
+        return "unbalanced parenthesis: ( without )";
+    return nullptr;
 }

@@ -350,6 +350,7 @@ int32_t expand_name() {
     }
     name_buffer[token_length - 1] = '\0';
     const char *name = name_buffer + 1;
+    note_name_expansion();
     const char *definition = lookup_definition(name);
     int32_t line_of_definition = lookup_definition_line(name);
     if (definition == nullptr) {
@@ -411,6 +412,7 @@ void report_unterminated_text() {
     case BLOCK_ACTION:
     case STRING_IN_ACTION: report_at_line(action_start_line, "unterminated action"); break;
     case PROLOG_CODE: report_at_line(code_block_start_line, "unterminated code block"); break;
+    case QUOTED_STRING: syntax_error("missing quote"); break;
     case ACTION_TEXT:
         if (action_brace_depth > 0)
             report_at_line(action_start_line, "unterminated action");
@@ -584,6 +586,32 @@ void reset_action_state() {
 }
 
 namespace {
+
+// A character that no rule of the current start condition covers is an error at its line, which
+// ends the run, as the scanner cannot go on: a newline inside a start-condition prefix is a bad
+// list; in a condition that reads whole lines, the last line lacks its newline (in a code block:
+// the block is not closed); any other character is shown as C writes it.
+[[noreturn]] void report_unexpected_character() {
+    unsigned char c = static_cast<unsigned char>(token_text[0]);
+    int32_t condition = current_condition();
+    if (condition == SC_LIST && c == '\n') {
+        syntax_error("bad start condition list");
+    } else if (condition == DEF_CODE_BLOCK || condition == PROLOG_CODE) {
+        report_at_line(code_block_start_line, "unterminated code block");
+    } else if (condition == RULES_PROLOG || condition == SKIP_LINE) {
+        syntax_error("missing newline at the end of the file");
+    } else {
+        char message[64];
+        if (c == '\n')
+            std::snprintf(message, sizeof message, "unexpected character '\\n'");
+        else if (c > ' ' && c < 127)
+            std::snprintf(message, sizeof message, "unexpected character '%c'", c);
+        else
+            std::snprintf(message, sizeof message, "unexpected character '\\x%02x'", c);
+        syntax_error(message);
+    }
+    terminate_run(1);
+}
 
 int32_t perform_rule_action(scan_action action) {
     using enum scan_action;
@@ -766,10 +794,12 @@ int32_t perform_rule_action(scan_action action) {
 
     // Quoted strings.
     case QUOTE_END: begin_condition(RULES); return '"';
+    // The newline is read again in RULES, where it ends the rule: a later message about the
+    // rule comes at the quote's line, and the next line is a rule of its own.
     case MISSING_QUOTE:
         syntax_error("missing quote");
         begin_condition(RULES);
-        ++line_number;
+        give_back(0);
         return '"';
 
     // A bracketed class read character by character.
@@ -846,7 +876,7 @@ int32_t perform_rule_action(scan_action action) {
     case COPY_SECTION_3: return copy_section_3();
 
     // The default rule: a character that no rule of the start condition covers.
-    case DEFAULT_RULE: fail_scanner("qarn scanner jammed");
+    case DEFAULT_RULE: report_unexpected_character();
     }
     fail_scanner("fatal qarn scanner internal error");
 }

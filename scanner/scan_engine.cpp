@@ -244,6 +244,8 @@ scan_action match_token() {
 
 void fail_scanner(const char *message) {
     write_held_messages();
+    if (opt_gnu_messages)
+        std::fputs("qarn: error: ", stderr);
     std::fputs(message, stderr);
     std::fputc('\n', stderr);
     terminate_run(1); // removes the temporary files, as every other failure does

@@ -88,9 +88,13 @@ void give_back(int32_t n);
 int32_t peek_after_token();
 void extend_token();
 
+// A {name} of the rule being read: the parentheses around its text are not the author's, so
+// that parenthesis_fault does not blame them.
+void note_name_expansion();
+
 // Writes the message and a newline to standard error (without the "qarn: " of the other fatal
-// errors) and ends the run with status 1 through terminate_run, which removes the temporary
-// files: the engine's own failures and the jammed scanner.
+// errors, but for "qarn: error: " under --messages=gnu) and ends the run with status 1 through
+// terminate_run, which removes the temporary files: the engine's own failures.
 [[noreturn]] void fail_scanner(const char *message);
 
 // The rules' actions by name: scan_action, made by make_tables.py from the tags in scanner.l.

@@ -75,6 +75,10 @@ int32_t octal_value(const char *text);
 // line of section 2 (tests can feed it tokens instead, through scan_internal.h).
 extern bool input_ended, trace_at_line_start;
 int32_t next_token(int32_t rule_being_read);
+// When the parser cannot read a rule: the message for a parenthesis that the token it stopped at
+// leaves unbalanced (a ")" that closes nothing, or the end of a pattern with a "(" still open), or
+// null when the parentheses are not the cause.
+const char *parenthesis_fault();
 
 // Symbol tables: chained hash tables of SYMBOL_TABLE_SIZE buckets; the newest entry of a chain
 // comes first. A failed lookup returns the shared empty entry, whose fields are null or 0.

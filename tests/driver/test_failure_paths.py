@@ -25,9 +25,9 @@ def error(line, message):
 CASES = [
     ("accepted", b"%%\na ;\n", [], 0, ""),
     ("reported errors", b"%%\na{2,1} ;\n(b ;\n", [], 1,
-     error(2, "bad iteration values") + error(3, "unrecognized rule")),
+     error(2, "bad iteration values") + error(3, "unbalanced parenthesis: ( without )")),
     ("fatal parse error", b"%%\nab)", [], 1,
-     error(2, "unrecognized rule") + "qarn: fatal parse error at line 2\n"),
+     error(2, "unbalanced parenthesis: ) without (") + "qarn: fatal parse error at line 2\n"),
     ("fatal error in section 1", b"%s A\n%x A\n%%\n", [], 1,
      "qarn: start condition A declared twice\n"),
     ("missing skeleton", b"%%\na ;\n", ["-Sno-such.qrn"], 1,
@@ -36,21 +36,24 @@ CASES = [
     ("missing input", None, ["missing.l"], 1, "qarn: can't open missing.l\n"),
     ("bad option", b"%%\n", ["-q"], 1, "qarn: unknown flag q\n"),
     ("NUL byte", b"%%\na\0b\n", [], 1, "no match in qarn scanner - possible NULL in input\n"),
-    ("jammed scanner", b"%%\n<\n", [], 1, "qarn scanner jammed\n"),
+    # What the specification scanner cannot read ends the run with an error at its line.
+    ("newline in a start-condition prefix", b"%%\n<\n", [], 1,
+     error(2, "bad start condition list")),
+    ("code block without its end", b"%{\nint x;", [], 1, error(1, "unterminated code block")),
     ("line of 600 bytes in section 1", b"D " + b"a" * 600 + b"\n%%\n{D} ;\n", [], 0, ""),
     # Definitions that double at each level, read where no NFA is built (after the rule's
     # error), stop at the expansion limit instead of running for minutes.
     ("definitions that expand past 1 MiB",
      b"D0 x\n" + b"".join(b"D%d {D%d}{D%d}\n" % (k, k - 1, k - 1) for k in range(1, 24)) +
      b"%%\n){D23} ;\n", [], 1,
-     error(26, "unrecognized rule") +
+     error(26, "unbalanced parenthesis: ) without (") +
      error(26, "definitions expand to more than 1 MiB of pattern on one line")),
     # The limit itself: two uses of a long definition, together just past 1 MiB or just under.
     ("a definition used twice, past 1 MiB", b"D " + b"a" * 600000 + b"\n%%\n){D}{D} ;\n", [], 1,
-     error(3, "unrecognized rule") +
+     error(3, "unbalanced parenthesis: ) without (") +
      error(3, "definitions expand to more than 1 MiB of pattern on one line")),
     ("a definition used twice, under 1 MiB", b"D " + b"a" * 500000 + b"\n%%\n){D}{D} ;\n", [], 1,
-     error(3, "unrecognized rule")),
+     error(3, "unbalanced parenthesis: ) without (")),
     ("long definitions nested 20 deep",
      b"D0 x\n" + b"".join(b"D%d {D%d}%s\n" % (k, k - 1, b"y" * 400) for k in range(1, 20)) +
      b"%%\n{D19} ;\n", [], 0, ""),

@@ -322,16 +322,25 @@ struct RecoveryCase {
     int32_t rules;
 };
 
+// A rule the parser cannot read is named after its parentheses when they are the cause.
+constexpr const char *CLOSE_WITHOUT_OPEN = "unbalanced parenthesis: ) without (";
+constexpr const char *OPEN_WITHOUT_CLOSE = "unbalanced parenthesis: ( without )";
+
 std::vector<RecoveryCase> recovery_cases() {
     std::vector<RecoveryCase> cases;
     {
-        RecoveryCase c{"error inside a rule", {}, 0, error_at(3, "unrecognized rule"), 2};
+        RecoveryCase c{"error inside a rule", {}, 0, error_at(3, CLOSE_WITHOUT_OPEN), 2};
         c.tokens.section_end().line(3).rule("a)").line(4).rule("b");
         cases.push_back(std::move(c));
     }
     {
+        RecoveryCase c{"an operator where none fits", {}, 0, error_at(3, "unrecognized rule"), 2};
+        c.tokens.section_end().line(3).rule("(a|*b)").line(4).rule("b");
+        cases.push_back(std::move(c));
+    }
+    {
         RecoveryCase c{
-            "bad token at the start of a rule", {}, 0, error_at(2, "unrecognized rule"), 2};
+            "bad token at the start of a rule", {}, 0, error_at(2, CLOSE_WITHOUT_OPEN), 2};
         c.tokens.section_end().line(2).rule(")a").line(3).rule("b");
         cases.push_back(std::move(c));
     }
@@ -364,7 +373,7 @@ std::vector<RecoveryCase> recovery_cases() {
         cases.push_back(std::move(c));
     }
     {
-        RecoveryCase c{"error then end of input", {}, 1, error_at(2, "unrecognized rule"), 0};
+        RecoveryCase c{"error then end of input", {}, 1, error_at(2, CLOSE_WITHOUT_OPEN), 0};
         c.tokens.section_end().line(2).pattern_tokens("a)");
         cases.push_back(std::move(c));
     }
@@ -377,8 +386,8 @@ std::vector<RecoveryCase> recovery_cases() {
         RecoveryCase c{"several errors, some close together",
                        {},
                        0,
-                       error_at(2, "unrecognized rule") + error_at(3, "unrecognized rule") +
-                           error_at(5, "unrecognized rule"),
+                       error_at(2, CLOSE_WITHOUT_OPEN) + error_at(3, CLOSE_WITHOUT_OPEN) +
+                           error_at(5, OPEN_WITHOUT_CLOSE),
                        2};
         c.tokens.section_end().line(2).rule("a)").line(3).rule(")").line(4).rule("b");
         c.tokens.line(5).rule("(c");

@@ -16,6 +16,10 @@ def error(line, message):
     return f"Syntax error at line {line}:  {message}\n"
 
 
+CLOSE_WITHOUT_OPEN = "unbalanced parenthesis: ) without ("
+OPEN_WITHOUT_CLOSE = "unbalanced parenthesis: ( without )"
+
+
 # Each case: a name, the specification, the options, the exit status and the exact standard
 # error (or, for the trace, its exact beginning).
 CASES = [
@@ -24,12 +28,26 @@ CASES = [
      "[z-a] ;\ni*/j* ;\n%%\n",
      [], 1,
      error(3, "bad start condition list") + error(4, "unknown error processing section 1") +
-     error(5, "unrecognized rule") + error(7, "bad start condition list") +
-     error(8, "unrecognized rule") + error(9, "undeclared start condition") +
+     error(5, CLOSE_WITHOUT_OPEN) + error(7, "bad start condition list") +
+     error(8, OPEN_WITHOUT_CLOSE) + error(9, "undeclared start condition") +
      error(10, "trailing context used twice") + error(11, "bad iteration values") +
      error(12, "negative range in character class") + error(13, "illegal trailing context")),
     ("error then end of input", "%%\nab)", [], 1,
-     error(2, "unrecognized rule") + "qarn: fatal parse error at line 2\n"),
+     error(2, CLOSE_WITHOUT_OPEN) + "qarn: fatal parse error at line 2\n"),
+    ("a pattern the parser cannot read", "%%\n(a|*b) ;\nc ;\n", [], 1,
+     error(2, "unrecognized rule")),
+    # The faults that the specification scanner finds are reported as what they are, at their
+    # line: an unclosed quote (the next line stays a rule of its own), a newline inside a
+    # start-condition prefix, a last line without its newline; these end the run but the quote.
+    ("quote left open", '%%\n"ab ;\n(a|"b) ;\nc ;\n', [], 1,
+     error(2, "missing quote") + error(3, "missing quote") + error(3, OPEN_WITHOUT_CLOSE)),
+    ("quote left open at the end of input", '%%\n"ab', [], 1,
+     error(2, "missing quote") + error(2, "unrecognized rule") +
+     "qarn: fatal parse error at line 2\n"),
+    ("newline inside a start-condition prefix", "%s A\n%%\na ;\n<A\n>x ;\n", [], 1,
+     error(4, "bad start condition list")),
+    ("code before the rules without a final newline", "%%\n  int x;", [], 1,
+     error(2, "missing newline at the end of the file")),
     ("start condition declared twice", "%s A\n%x A\n%%\na ;\n", [], 1,
      "qarn: start condition A declared twice\n"),
     # Start-condition names that would break the generated scanner once #defined: keywords, the

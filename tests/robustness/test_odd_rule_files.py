@@ -80,6 +80,9 @@ SYNTAX_MESSAGES = {
     # Start-condition scopes.
     "} closes no start-condition scope", "start-condition scope not closed",
     "unterminated %top block",
+    # What the specification scanner cannot read, named for what it is.
+    "unbalanced parenthesis: ) without (", "unbalanced parenthesis: ( without )",
+    "missing newline at the end of the file",
 }
 FATAL_MESSAGES = [
     r"fatal parse error at line \d+", r"input rules are too complicated \(>= \d+ NFA states\)",
@@ -87,8 +90,9 @@ FATAL_MESSAGES = [
     # An action that names REJECT under -f, -F or -D.
     r"REJECT in the rule at line \d+ .* needs the compressed tables: -f, -F and -D cannot reject",
 ]
-# The specification scanner's engine ends the process itself, without the "qarn: " prefix.
-ENGINE_MESSAGES = ["qarn scanner jammed", "no match in qarn scanner - possible NULL in input"]
+# The specification scanner's engine ends the process itself, without the "qarn: " prefix. A
+# character it has no rule for is a syntax error ("unexpected character"), never a jam.
+ENGINE_MESSAGES = ["no match in qarn scanner - possible NULL in input"]
 
 STATS_LINES = [
     r"qarn usage statistics:", r"  started at .{24}, finished at .{24}",
@@ -122,7 +126,8 @@ DUMP_LINE = re.compile("|".join([
 RESERVED_NAME = re.compile(r"start condition name \S+ is reserved")
 # Messages that name what they refuse.
 NAMED_MESSAGE = re.compile(r"multiple <<EOF>> rules for start condition \S+|unrecognized %option: \S+|"
-                           r"%option \S+ is not supported by qarn")
+                           r"%option \S+ is not supported by qarn|"
+                           r"unexpected character '(.|\\n|\\x[0-9a-f]{2})'")
 SYNTAX_ERROR = re.compile(r"Syntax error at line (-?\d+):  ([^\n]*)\n")
 # The matched text ends with its newline; a "%" alone on its line takes the next line with it.
 OLD_STYLE = re.compile(r"old-style lex command at line (-?\d+) ignored:\n\t%\n?[^\n]*\n")

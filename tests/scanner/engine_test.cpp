@@ -1,7 +1,7 @@
 // The specification scanner's engine, driven through scan_token on temporary input files: the
 // first token at the start of a line, the end of the input with and without a final newline,
 // refills that keep every byte, tokens and push-backs that grow the buffer, the
-// raw copy of section 3, and the engine's own fatal errors.
+// raw copy of section 3, the engine's own fatal errors, and a character without a rule.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -178,6 +178,23 @@ TEST_F(ScanEngineDeathTest, NulWithoutAMatchingPrefixIsFatal) {
     ASSERT_EQ(scan_token(), NAME);
     EXPECT_EXIT(scan_token(), ::testing::ExitedWithCode(1),
                 "^no match in qarn scanner - possible NULL in input\n$");
+}
+
+// A character that no rule of the start condition covers (here after a start-condition list's
+// ">^", where only the '^' is expected) is a syntax error that names it, as C writes it.
+TEST_F(ScanEngineDeathTest, CharacterWithoutARuleIsAnErrorThatNamesIt) {
+    for (const auto &[character, shown] : {std::pair{"x", "'x'"}, std::pair{"\x01", "'\\\\x01'"}}) {
+        use_input(std::string("%x A\n") + character);
+        ASSERT_EQ(scan_token(), XSCDECL);
+        ASSERT_EQ(scan_token(), WHITESPACE);
+        ASSERT_EQ(scan_token(), NAME);
+        ASSERT_EQ(scan_token(), '\n');
+        begin_condition(CARET_AFTER_LIST);
+        EXPECT_EXIT(scan_token(), ::testing::ExitedWithCode(1),
+                    std::string("^Syntax error at line 2:  unexpected character ") + shown + "\n$");
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -62,7 +62,7 @@ CASES = [
     ("operators, escapes, caret and strings",
      "%%\n^(a|b)*c+d?e/f.\n\"x*\\\"y\"\nx^\\t\\*\n\"ab\nc\n",
      "%%\n1\t^(a|b)*c+d?e/f.\n2\t\"x\\*\\\"y\"\n3\tx\\^^I\\*\n"
-     "4\t\"abSyntax error at line 5:  missing quote\n\"c\n5\tEnd Marker"),
+     "4\t\"abSyntax error at line 5:  missing quote\n\"\n5\tc\n6\tEnd Marker"),
     ("start-condition prefix",
      "%s A B\n%%\n<A,B>x\n<A>^y\n<A,#>z\n",
      "%s 'A' 'B'\n%%\n1\t<'A','B'>x\n2\t<'A'>^y\n"
@@ -140,12 +140,13 @@ CASES = [
 # (label, specification, exact standard error, exit status): the scanner ends the run itself.
 FATAL_CASES = [
     ("newline inside a start-condition prefix", "%s A\n%%\n<A\n>x\n",
-     "%s 'A'\n%%\n1\t<'A'qarn scanner jammed\n", 1),
+     "%s 'A'\n%%\n1\t<'A'Syntax error at line 3:  bad start condition list\n", 1),
     ("NUL byte in section 2", "%s A\n%%\na\0b\n",
      "%s 'A'\n%%\n1\tano match in qarn scanner - possible NULL in input\n", 1),
     ("NUL byte in section 1", "%s A\0\n",
      "%s 'A'no match in qarn scanner - possible NULL in input\n", 1),
-    ("code block without a final newline", "%{\nint x;", "qarn scanner jammed\n", 1),
+    ("code block without a final newline", "%{\nint x;",
+     "Syntax error at line 1:  unterminated code block\n", 1),
 ]
 
 failures = []

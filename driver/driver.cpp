@@ -89,22 +89,36 @@ const char *letter_value(int argc, char **argv, int &next, const char *p) {
     return nullptr;
 }
 
+// The value of the long option --name at argv[next], written as --name=VALUE or --name VALUE
+// (next steps over it); null when the argument is another option, "" when the value is missing.
+const char *long_option_value(int argc, char **argv, int &next, const char *name) {
+    const char *argument = argv[next];
+    size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0)
+        return nullptr;
+    if (argument[length] == '=')
+        return argument + length + 1;
+    if (argument[length] != '\0')
+        return nullptr;
+    return next + 1 < argc ? argv[++next] : "";
+}
+
 // The long options of the messages and of the graph; false for any other argument.
-bool take_message_option(const char *argument) {
-    if (std::strncmp(argument, "--messages=", 11) == 0) {
-        if (std::strcmp(argument + 11, "gnu") != 0)
-            fatal_error_str("--messages takes gnu, not \"%s\"", argument + 11);
-        opt_gnu_messages = true;
-        return true;
-    }
-    if (std::strcmp(argument, "--fatal-warnings") == 0) {
+bool take_message_option(int argc, char **argv, int &next) {
+    if (std::strcmp(argv[next], "--fatal-warnings") == 0) {
         opt_fatal_warnings = true;
         return true;
     }
-    if (std::strncmp(argument, "--graph-condition=", 18) == 0) {
-        if (!is_identifier(argument + 18))
+    if (const char *style = long_option_value(argc, argv, next, "--messages")) {
+        if (std::strcmp(style, "gnu") != 0)
+            fatal_error_str("--messages takes gnu, not \"%s\"", style);
+        opt_gnu_messages = true;
+        return true;
+    }
+    if (const char *name = long_option_value(argc, argv, next, "--graph-condition")) {
+        if (!is_identifier(name))
             fatal_error("--graph-condition needs the name of a start condition");
-        graph_condition_name = argument + 18;
+        graph_condition_name = name;
         return true;
     }
     return false;
@@ -138,7 +152,7 @@ void take_long_option(int argc, char **argv, int &next) {
         exit_with_usage();
     if (std::strcmp(argument, "--version") == 0)
         exit_with_version();
-    if (take_message_option(argument))
+    if (take_message_option(argc, argv, next))
         return;
     std::string word = argument + 2;
     size_t equals = word.find('=');

@@ -220,6 +220,8 @@ def main():
                            (["-gdfa.dot", "--graph-condition=STR"],
                             "--graph-condition names no start condition of the specification: STR"),
                            (["--graph-condition=INITIAL"], "--graph-condition needs -g<file>"),
+                           (["-gdfa.dot", "--graph-condition"],
+                            "--graph-condition needs the name of a start condition"),
                            (["-gdfa.dot", "--graph-condition=<STR>"],
                             "--graph-condition needs the name of a start condition")]:
         bad = run_qarn("%%\na\t;\n", flags)

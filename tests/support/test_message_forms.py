@@ -91,6 +91,9 @@ with tempfile.TemporaryDirectory() as work:
     if r.returncode != 1 or r.stderr != ("<stdin>:2: error: undefined {name} X\n"
                                          "<stdin>:2: error: unrecognized rule\n"):
         failures.append(f"standard input: status {r.returncode}, {r.stderr!r}")
+    r = run(["--messages", "gnu", "-t"], work, stdin="%%\n{X}\t;\n")
+    if r.returncode != 1 or not r.stderr.startswith("<stdin>:2: error: undefined {name} X\n"):
+        failures.append(f"--messages gnu: status {r.returncode}, {r.stderr!r}")
     r = run(["--messages=emacs", "s.l"], work)
     if r.returncode != 1 or r.stderr != "qarn: --messages takes gnu, not \"emacs\"\n":
         failures.append(f"--messages=emacs: status {r.returncode}, {r.stderr!r}")

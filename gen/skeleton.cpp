@@ -296,7 +296,11 @@ std::string kept_line(const std::string &line, const char *keyword, const test_v
     size_t comment_end = comment == std::string::npos ? comment : after.find("*/", comment);
     bool ends_line = comment_end != std::string::npos &&
                      after.find_first_not_of(" \t\r\n", comment_end + 2) == std::string::npos;
-    std::string tail = ends_line ? " " + after.substr(comment, comment_end + 2 - comment) : "";
+    std::string tail;
+    if (ends_line) {
+        tail = " ";
+        tail.append(after, comment, comment_end + 2 - comment);
+    }
     tail += '\n';
     return indent + "#" + keyword + " " + test.rest + tail;
 }

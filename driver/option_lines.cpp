@@ -83,11 +83,14 @@ constexpr option_word OPTION_WORDS[] = {
     {"ansi-definitions", option_effect::NO_EFFECT, true, false},
     {"ansi-prototypes", option_effect::NO_EFFECT, true, false},
     {"perf-report", option_effect::NO_EFFECT, true, true},
+    // yytext is always a pointer into the buffer, which is what "pointer" asks for.
+    {"pointer", option_effect::NO_EFFECT, true, false},
 };
 
 // Words that name options qarn knows and does not have: an error says so by name.
 constexpr const char *UNSUPPORTED_WORDS[] = {"c++", "yyclass", "lex-compat", "posix-compat",
-                                             "tables-file", "tables-verify", "read"};
+                                             "tables-file", "tables-verify", "read",
+                                             "array"};
 
 void apply_option(option_effect effect, bool value) {
     switch (effect) {

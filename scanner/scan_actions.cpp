@@ -313,6 +313,18 @@ constexpr size_t EXPANSION_LIMIT = size_t{1} << 20;
 int32_t expansion_line;
 size_t expanded_on_line;
 
+// Whether the command line just read is the word command alone, with blanks after it at most.
+bool is_command_line(const char *command) {
+    size_t length = std::strlen(command);
+    if (static_cast<size_t>(token_length) < length || std::strncmp(token_text, command, length) != 0)
+        return false;
+    for (size_t i = length; i < static_cast<size_t>(token_length); ++i)
+        if (token_text[i] != ' ' && token_text[i] != '\t' && token_text[i] != '\r' &&
+            token_text[i] != '\n')
+            return false;
+    return true;
+}
+
 // An old-style command is a warning; its own form shows the line, and is written even under -w.
 void warn_old_style_command() {
     bool counted = count_warning();
@@ -669,7 +681,12 @@ int32_t perform_rule_action(scan_action action) {
         begin_condition(RULES_PROLOG);
         return SECTEND;
     case OLD_STYLE_COMMAND:
-        warn_old_style_command();
+        // %pointer asks for what yytext always is; %array for a yytext that qarn does not have,
+        // which a program declaring yytext as an array would misread, so it is refused by name.
+        if (is_command_line("%array"))
+            syntax_error("%array is not supported by qarn");
+        else if (!is_command_line("%pointer"))
+            warn_old_style_command();
         ++line_number;
         return NO_TOKEN;
     case NAME_TOKEN: take_name(); return NAME;

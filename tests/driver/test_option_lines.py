@@ -61,6 +61,9 @@ SAME_AS = [
     # The words as long options of the command line.
     (RULES, ["--reentrant", "--noline", "--prefix=zz", "--header-file", "scan.h"], RULES,
      ["-R", "-L", "-Pzz", "-Hscan.h"]),
+    # yytext is a pointer, as %pointer asks.
+    ("%option pointer\n" + RULES, [], "\n" + RULES, []),
+    ("%pointer\n" + RULES, [], "\n" + RULES, []),
     # A lex family's default output name means qarn's own.
     ('%option outfile="lex.yy.c"\n' + RULES, [], "\n" + RULES, []),
 ]
@@ -95,6 +98,9 @@ REFUSED = [
     ("%option c++ noyyfrob\n" + RULES, [], 1,
      "Syntax error at line 1:  %option c++ is not supported by qarn\n"
      "Syntax error at line 1:  unrecognized %option: noyyfrob\n"),
+    ("%option array\n%array\n" + RULES, [], 1,
+     "Syntax error at line 1:  %option array is not supported by qarn\n"
+     "Syntax error at line 2:  %array is not supported by qarn\n"),
     ("%%\na\tECHO;\nb\t{\n\t  REJECT;\n\t}\n", ["-F"], 1,
      "qarn: REJECT in the rule at line 3 (b) needs the compressed tables: -f, -F and -D "
      "cannot reject\n"),

@@ -9,7 +9,7 @@
 int32_t num_reallocations;
 int32_t num_classes, max_classes;
 int32_t *class_start, *class_len, *class_negated;
-uint8_t *class_chars;
+uint16_t *class_chars;
 int32_t class_chars_size;
 
 void reset_classes() {
@@ -26,7 +26,7 @@ void allocate_class_store() {
     class_start = allocate_typed<int32_t>(max_classes);
     class_len = allocate_typed<int32_t>(max_classes);
     class_negated = allocate_typed<int32_t>(max_classes);
-    class_chars = allocate_typed<uint8_t>(class_chars_size);
+    class_chars = allocate_typed<uint16_t>(class_chars_size);
     // Slot 0 is never a class; zeroing it keeps a stray read of "class 0" defined.
     class_start[0] = class_len[0] = class_negated[0] = 0;
 }
@@ -62,7 +62,7 @@ void add_char_to_class(int32_t class_number, int32_t ch) {
         ++num_reallocations;
         resize_typed(class_chars, class_chars_size);
     }
-    class_chars[pos] = static_cast<uint8_t>(ch);
+    class_chars[pos] = static_cast<uint16_t>(ch);
     class_len[class_number] = len + 1;
 }
 

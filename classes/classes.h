@@ -22,7 +22,7 @@ constexpr int32_t CLASS_CAPACITY_STEP = 100;
 constexpr int32_t CLASS_CHARS_STEP = 250;
 extern int32_t num_classes, max_classes;
 extern int32_t *class_start, *class_len, *class_negated; // grow together, by 100
-extern uint8_t *class_chars;                             // grows by 250 bytes
+extern uint16_t *class_chars;                            // grows by 250 entries
 extern int32_t class_chars_size;
 
 // No classes, no growth counted yet, and the starting equivalence classes (init_equiv_classes)
@@ -49,7 +49,7 @@ void init_equiv_classes();
 void equiv_split_single(int32_t s, int32_t *next, int32_t *prev);
 // equiv_split_by_class: every list is cut into its members of the set and the rest.
 // members: count distinct symbols in strictly ascending order.
-void equiv_split_by_class(const uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
+void equiv_split_by_class(const uint16_t *members, int32_t count, int32_t *next, int32_t *prev,
                           int32_t size);
 // Numbers the lists 1, 2, ... by their first members, turning prev into class numbers (see
 // equiv_class_of), and returns how many there are.

@@ -22,7 +22,7 @@ constexpr int32_t UNUSED_LINK = -32767;
 // and the lists ascend, so an unmarked member above i ends the search. A member is marked when
 // the split in progress has moved it (moved[k] for members[k]): with -8 every bit of a member
 // byte may be in use, so the marks are kept beside the members.
-int32_t find_member(const uint8_t *members, const bool *moved, int32_t count, int32_t j,
+int32_t find_member(const uint16_t *members, const bool *moved, int32_t count, int32_t j,
                     int32_t i) {
     for (int32_t k = j; k < count; ++k) {
         if (moved[k] || members[k] < i)
@@ -63,7 +63,7 @@ void equiv_split_single(int32_t s, int32_t *next, int32_t *prev) {
 // Cuts the list of each member m into the members (a new list from m) and the rest (the old
 // list, keeping m's predecessors). Members moved along with an earlier m are marked so they are
 // not taken as an m again; the marks are cleared as the scan passes them.
-void equiv_split_by_class(const uint8_t *members, int32_t count, int32_t *next, int32_t *prev,
+void equiv_split_by_class(const uint16_t *members, int32_t count, int32_t *next, int32_t *prev,
                           int32_t size) {
     bool moved[CHARSET_CAPACITY] = {};
     int32_t pos = 0;
@@ -117,7 +117,7 @@ void convert_classes_to_equiv() {
         for (int32_t i = start; i < start + class_len[n]; ++i) {
             int32_t number = equiv_class_of[class_chars[i]];
             if (number > 0)
-                class_chars[start + kept++] = static_cast<uint8_t>(number);
+                class_chars[start + kept++] = static_cast<uint16_t>(number);
         }
         class_len[n] = kept;
     }

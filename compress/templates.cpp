@@ -125,7 +125,7 @@ void make_template(const int32_t *row, int32_t state, int32_t common) {
         }
     }
 
-    uint8_t members[CHARSET_CAPACITY];
+    uint16_t members[CHARSET_CAPACITY];
     int32_t member_count = 0;
     for (int32_t i = 1; i <= num_equiv_classes; ++i) {
         if (row[i] == 0) {

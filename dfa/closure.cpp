@@ -112,7 +112,7 @@ namespace {
 // Members of a class are in ascending order, so the scan stops at the first one not below the
 // symbol.
 bool class_has_symbol(int32_t class_number, int32_t symbol) {
-    const uint8_t *members = class_chars + class_start[class_number];
+    const uint16_t *members = class_chars + class_start[class_number];
     for (int32_t k = 0; k < class_len[class_number]; ++k) {
         if (members[k] >= symbol)
             return members[k] == symbol;
@@ -149,7 +149,7 @@ namespace {
 
 // Marks every symbol 1..num_equiv_classes that is not among the ascending members of a negated
 // class.
-void mark_non_members(const uint8_t *members, int32_t length, int32_t *symbol_present) {
+void mark_non_members(const uint16_t *members, int32_t length, int32_t *symbol_present) {
     int32_t j = 0;
     for (int32_t k = 0; k < length; ++k) {
         int32_t m = members[k];
@@ -190,7 +190,7 @@ void sympartition(const int32_t *set, int32_t count, int32_t *symbol_present,
             continue;
         }
         int32_t c = -label;
-        uint8_t *members = class_chars + class_start[c];
+        uint16_t *members = class_chars + class_start[c];
         int32_t length = class_len[c];
         equiv_split_by_class(members, length, duplicate_next, duplicate_of, num_equiv_classes);
         if (class_negated[c] != 0) {

@@ -1,12 +1,13 @@
 // Texts of characters for the analyses' messages and the -g labels: single characters and sets
 // in C escape notation, and example inputs as quoted C strings. Handles every code from 1 to 255,
-// so that an 8-bit character set needs no change here. Keeps no state.
+// so that an 8-bit character set needs no change here, and NUL_CODE, the NUL byte. Keeps no state.
 // Entry points: char_text, char_set_text, quoted_input.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "diagnose/diagnose_internal.h"
+#include "support/run_state.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ std::string class_body(const std::vector<bool> &members) {
         if (!members[static_cast<size_t>(ch)])
             continue;
         int32_t high = ch;
-        while (high < last && members[static_cast<size_t>(high) + 1])
+        // NUL, whose code follows 255, is never part of a range.
+        while (high < last && high + 1 != NUL_CODE && members[static_cast<size_t>(high) + 1])
             ++high;
         body += range_text(ch, high);
         ch = high;
@@ -56,6 +58,8 @@ std::string class_body(const std::vector<bool> &members) {
 } // namespace
 
 std::string char_text(int32_t ch) {
+    if (ch == NUL_CODE)
+        return "\\0";
     if (char letter = c_escape_letter(ch); letter != 0)
         return std::string{'\\', letter};
     if (ch > ' ' && ch < 127)
@@ -100,7 +104,8 @@ std::string quoted_input(const std::vector<int32_t> &chars) {
             text += char_text(ch);
         } else {
             char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(ch));
+            unsigned byte = ch == NUL_CODE ? 0U : static_cast<unsigned>(ch);
+            std::snprintf(octal, sizeof octal, "\\%03o", byte);
             text += octal;
         }
     }

@@ -426,8 +426,7 @@ void process_command_line(int argc, char **argv) {
     }
 
     // The size of the character set follows from the options, every one of them known by now.
-    if (opt_eight_bit)
-        charset_size = EIGHT_BIT_CHARSET_SIZE;
+    charset_size = chosen_charset_size();
     set_starting_values();
     start_time = make_time_stamp();
     open_skeleton(skeleton_given);
@@ -441,7 +440,7 @@ void process_command_line(int argc, char **argv) {
         hold_messages();
     read_option_lines();
     check_table_options();
-    charset_size = opt_eight_bit ? EIGHT_BIT_CHARSET_SIZE : CHARSET_SIZE;
+    charset_size = chosen_charset_size();
     // %option outfile: nothing is written yet, so the temporary output moves beside the file it
     // names. A -o of the command line wins; with -t the two do not fit, as on the command line.
     if (option_output_file_name != nullptr && !output_named) {

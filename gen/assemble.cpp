@@ -125,6 +125,7 @@ void write_option_macros() {
         {opt_full_table, "QARN_FULL_TABLE"},
         {opt_direct, "QARN_DIRECT"},
         {opt_eight_bit, "QARN_8BIT"},
+        {nul_is_character(), "QARN_NUL_CHAR"},
         {opt_yylineno, "QARN_YYLINENO"},
         {opt_yymore, "QARN_YYMORE"},
     };

@@ -216,6 +216,8 @@ void trace_class_entry(int32_t ch) {
         std::fprintf(stderr, " %c = %-2d", static_cast<char>(ch), static_cast<int>(value));
     else if (ch == 127)
         std::fprintf(stderr, "^@ = %-2d", static_cast<int>(value));
+    else if (ch == NUL_CODE)
+        std::fprintf(stderr, "\\0 = %-2d", static_cast<int>(value));
     else
         std::fprintf(stderr, "\\%o = %-2d", static_cast<unsigned>(ch), static_cast<int>(value));
     std::fputc('\t', stderr);

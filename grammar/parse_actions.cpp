@@ -364,6 +364,18 @@ int32_t add_class_range(int32_t class_number, int32_t first, int32_t last) {
             return class_number;
         last = std::min(last, ASCII_LAST);
     }
+    // NUL, which its code puts after every byte, is the least character in a range.
+    if (last == NUL_CODE && first != NUL_CODE && nul_is_character()) {
+        syntax_error("negative range in character class");
+        return class_number;
+    }
+    if (first == NUL_CODE && nul_is_character()) {
+        add_char_to_class(class_number, NUL_CODE);
+        class_sorted = false;
+        if (last == NUL_CODE)
+            return class_number;
+        first = 1;
+    }
     if (first > last) {
         syntax_error("negative range in character class");
         return class_number;
@@ -430,12 +442,12 @@ void reset_parse_state() {
 
 // A Shell sort, in place, of the class's characters; the gap starts at half the count.
 void sort_class_characters(int32_t class_number) {
-    uint8_t *chars = class_chars + class_start[class_number];
+    uint16_t *chars = class_chars + class_start[class_number];
     int32_t count = class_len[class_number];
     for (int32_t gap = count / 2; gap > 0; gap /= 2)
         for (int32_t i = gap; i < count; ++i)
             for (int32_t j = i - gap; j >= 0 && chars[j] > chars[j + gap]; j -= gap) {
-                uint8_t c = chars[j];
+                uint16_t c = chars[j];
                 chars[j] = chars[j + gap];
                 chars[j + gap] = c;
             }

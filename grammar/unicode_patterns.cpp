@@ -283,7 +283,7 @@ bool label_starts_character(int32_t sym) {
     int32_t class_number = -sym;
     if (class_negated[class_number] != 0)
         return true;
-    const uint8_t *members = class_chars + class_start[class_number];
+    const uint16_t *members = class_chars + class_start[class_number];
     for (int32_t i = 0; i < class_len[class_number]; ++i)
         if (members[i] < 0x80 || members[i] > 0xBF)
             return true;

@@ -82,22 +82,33 @@ int32_t checked_byte_value(int32_t value) {
     return byte_value(value);
 }
 
+// An escape that names NUL: the code of NUL where it is an input character; under -7 it is refused
+// as ever, and in the forms whose loops do not tell it from the end of the buffer it is refused by
+// the form's name, with 1 in its place so that parsing goes on.
+int32_t null_escape_value() {
+    if (nul_is_character())
+        return NUL_CODE;
+    if (!opt_eight_bit)
+        syntax_error("escape sequence for null not allowed");
+    else if (opt_utf8)
+        syntax_error("NUL in a pattern is not supported with -U");
+    else
+        syntax_error("NUL in a pattern is not supported with -D");
+    return 1;
+}
+
 // The escape "\0" followed by digits: the value of its digit run read as octal. The null
 // character is refused like a code above the set.
 int32_t octal_escape_value(const char *text) {
-    if (!is_decimal_digit(text[2])) {
-        syntax_error("escape sequence for null not allowed");
-        return 1;
-    }
+    if (!is_decimal_digit(text[2]))
+        return null_escape_value();
     char digits[4] = {};
     for (int32_t i = 0; i < 3 && is_decimal_digit(text[2 + i]); ++i)
         digits[i] = text[2 + i];
     int32_t value = octal_value(digits);
     // The low eight bits decide the null test, so "\0400" is a null.
-    if ((value & 0xff) == 0) {
-        syntax_error("escape sequence for null not allowed");
-        return 1;
-    }
+    if ((value & 0xff) == 0)
+        return null_escape_value();
     return checked_byte_value(value);
 }
 
@@ -138,10 +149,8 @@ int32_t hex_escape_value(const char *text) {
     int32_t value = 0;
     for (const char *p = text + 2; hex_digit_value(*p) >= 0; ++p)
         value = value * 16 + hex_digit_value(*p);
-    if (value == 0) {
-        syntax_error("escape sequence for null not allowed");
-        return 1;
-    }
+    if (value == 0)
+        return null_escape_value();
     return checked_byte_value(value);
 }
 

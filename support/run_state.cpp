@@ -21,6 +21,16 @@ const char *opt_header_file;
 
 int32_t charset_size = CHARSET_SIZE;
 
+bool nul_is_character() {
+    return opt_eight_bit && !opt_utf8 && !opt_direct;
+}
+
+int32_t chosen_charset_size() {
+    if (!opt_eight_bit)
+        return CHARSET_SIZE;
+    return nul_is_character() ? NUL_CHARSET_SIZE : EIGHT_BIT_CHARSET_SIZE;
+}
+
 const char *skeleton_path;
 const char *input_file_name;
 const char *output_file_name;

@@ -63,14 +63,24 @@ static_assert(sizeof LEFT_OUT_ROUTINES / sizeof LEFT_OUT_ROUTINES[0] <= 33,
 extern const char *specification_yy_decl;
 
 // Character codes that patterns may use: 1 to charset_size; code 0 is an error in a pattern.
-// CHARSET_SIZE is the 7-bit set of a default run; every array indexed by a character code has
+// CHARSET_SIZE is the 7-bit set of -7; every array indexed by a character code has
 // CHARSET_CAPACITY entries, so that a wider set chosen at run time fits them all, while loops and
-// the sizes written to the generated file follow charset_size.
+// the sizes written to the generated file follow charset_size. Where NUL is an input character
+// (nul_is_character), code NUL_CODE stands for it: the byte 0 itself keeps class 0, which
+// marks the end of the buffered text, and the scanner takes NUL's own class where a 0 byte is
+// not that end.
 constexpr int32_t CHARSET_SIZE = 127;
-constexpr int32_t CHARSET_CAPACITY = 256;
-constexpr int32_t EIGHT_BIT_CHARSET_SIZE = 255; // -8 and -U: every byte but NUL
-static_assert(CHARSET_SIZE < CHARSET_CAPACITY, "character codes index arrays of the capacity");
+constexpr int32_t CHARSET_CAPACITY = 257;
+constexpr int32_t EIGHT_BIT_CHARSET_SIZE = 255; // -U, and the forms without NUL: every byte but NUL
+constexpr int32_t NUL_CODE = 256;
+constexpr int32_t NUL_CHARSET_SIZE = NUL_CODE; // every byte, NUL as NUL_CODE
+static_assert(NUL_CHARSET_SIZE < CHARSET_CAPACITY, "character codes index arrays of the capacity");
 extern int32_t charset_size; // CHARSET_SIZE unless an option widens it, always below the capacity
+// Whether NUL is an input character that patterns name: 8-bit scanners but -U, in the table
+// forms (compressed, -f, -F), whose loops tell a NUL of the input from the end of the buffer.
+bool nul_is_character();
+// The size of the character set that the options give.
+int32_t chosen_charset_size();
 
 // Run streams. input_file_name is null when the specification comes from standard input;
 // input_file is the stream the specification scanner reads (by its descriptor).

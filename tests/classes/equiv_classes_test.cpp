@@ -31,8 +31,8 @@ void expect_same_lists(const Lists &got, const Lists &want, int32_t size) {
     }
 }
 
-void split(Lists &lists, std::vector<uint8_t> members, int32_t size) {
-    const std::vector<uint8_t> before = members;
+void split(Lists &lists, std::vector<uint16_t> members, int32_t size) {
+    const std::vector<uint16_t> before = members;
     equiv_split_by_class(members.data(), static_cast<int32_t>(members.size()), lists.next,
                          lists.prev, size);
     EXPECT_EQ(members, before) << "member bytes changed by the split";
@@ -41,7 +41,7 @@ void split(Lists &lists, std::vector<uint8_t> members, int32_t size) {
 TEST(EquivClasses, ClassSplitsCutEachListIntoMembersAndTheRest) {
     struct Case {
         std::vector<std::vector<int32_t>> before;
-        std::vector<uint8_t> members;
+        std::vector<uint16_t> members;
         std::vector<std::vector<int32_t>> after;
     };
     const Case cases[] = {
@@ -112,7 +112,7 @@ TEST(EquivClasses, CharacterThenClassGivesThreeClassesAndRewritesTheClass) {
     int32_t c = new_char_class();
     for (int32_t ch = 'a'; ch <= 'c'; ++ch)
         add_char_to_class(c, ch);
-    uint8_t members[] = {'a', 'b', 'c'};
+    uint16_t members[] = {'a', 'b', 'c'};
     equiv_split_by_class(members, 3, equiv_next, equiv_class_of, 127);
     EXPECT_EQ(members[0], 'a');
     EXPECT_EQ(members[1], 'b');
@@ -145,7 +145,7 @@ TEST(EquivClasses, ConversionPacksEachClassInPlace) {
     int32_t not_x = new_char_class();
     add_char_to_class(not_x, 'x');
     negate_char_class(not_x);
-    uint8_t all[] = {'x', 'y', 'z'};
+    uint16_t all[] = {'x', 'y', 'z'};
     equiv_split_by_class(all, 3, equiv_next, equiv_class_of, 127);
     equiv_split_single('x', equiv_next, equiv_class_of);
     EXPECT_EQ(equiv_number_classes(equiv_next, equiv_class_of, 127), 3);

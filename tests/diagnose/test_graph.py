@@ -183,11 +183,12 @@ def check_documentation_picture():
 
 
 def check_eight_bit_labels():
-    """Under -8 the labels reach to \\xff, and a negated set is taken within 1 to 255."""
+    """Under -8 the labels reach to \\xff and NUL (\\0, never part of a range), and a negated set
+    is taken within every byte."""
     run = run_qarn("%%\n[\\x80-\\xff]\t;\n[a-z\\xe9]+\t;\n", ["-8", "-gdfa.dot"],
                    keep=("dfa.dot",))
     labels = {dot_unescaped(m.group(3)) for m in EDGE.finditer(run.files.get("dfa.dot", ""))}
-    expected = {r"[\x01-`{-\x7f]", r"[^\x01-\x7f\xe9]", r"\xe9", "[a-z]", r"[a-z\xe9]"}
+    expected = {r"[^a-z\x80-\xff]", r"[^\x01-\x7f\xe9\0]", r"\xe9", "[a-z]", r"[a-z\xe9]"}
     if labels != expected:
         return [f"-8 labels {sorted(labels)}, expected {sorted(expected)}"]
     return []

@@ -113,11 +113,18 @@ TEST(CommandLine, EquivalenceListsFollowTheClassOption) {
     run_command_line({"-t", "-c"});
     EXPECT_EQ(equiv_class_of[65], 65);
     EXPECT_EQ(equiv_next[65], -32767);
-    // Without -7 every byte is a character, and one list links them all.
+    // Without -7 every byte is a character, NUL as code 256 after the others, and one list
+    // links them all; -D and -U, which leave NUL out, stop at 255.
     run_command_line({"-t"});
-    EXPECT_EQ(charset_size, 255);
+    EXPECT_EQ(charset_size, 256);
     EXPECT_EQ(equiv_next[127], 128);
-    EXPECT_EQ(equiv_next[255], 0);
+    EXPECT_EQ(equiv_next[255], 256);
+    EXPECT_EQ(equiv_next[256], 0);
+    for (const char *form : {"-D", "-U"}) {
+        run_command_line({"-t", form});
+        EXPECT_EQ(charset_size, 255) << form;
+        EXPECT_EQ(equiv_next[255], 0) << form;
+    }
 }
 
 TEST(CommandLine, LoneDashIsStandardInput) {

@@ -90,9 +90,9 @@ ECHO_LINE = "#define YY_DEFAULT_ACTION ECHO;\n"
 JAM_LINE = '#define YY_DEFAULT_ACTION YY_FATAL_ERROR( "qarn scanner jammed" );\n'
 
 # The prolog for each option set: the default action, then the option defines in fixed order.
-# Scanners are 8-bit unless -7 is given.
+# Scanners are 8-bit unless -7 is given, and NUL is a character in them but under -D.
 FIRST = "S_interface\n"
-EIGHT_BIT = "#define QARN_8BIT\n"
+EIGHT_BIT = "#define QARN_8BIT\n#define QARN_NUL_CHAR\n"
 prologs = [
     ([], ECHO_LINE + "#define QARN_USE_ECS\n#define QARN_USE_MECS\n" + EIGHT_BIT + FIRST),
     (["-7"], ECHO_LINE + "#define QARN_USE_ECS\n#define QARN_USE_MECS\n" + FIRST),
@@ -103,7 +103,7 @@ prologs = [
     (["-f"], ECHO_LINE + "#define QARN_FULL_TABLE\n" + EIGHT_BIT + FIRST),
     (["-F", "-7"], ECHO_LINE + FIRST),
     (["-cFe"], ECHO_LINE + "#define QARN_USE_ECS\n" + EIGHT_BIT + FIRST),
-    (["-D"], ECHO_LINE + "#define QARN_DIRECT\n" + EIGHT_BIT + FIRST),
+    (["-D"], ECHO_LINE + "#define QARN_DIRECT\n#define QARN_8BIT\n" + FIRST),
 ]
 for flags, head in prologs:
     text = generate(["-L"] + flags)

@@ -7,7 +7,8 @@ the forms run once more with a name prefix.
 Optional files in a fixture folder: "flags" (extra qarn options on one line; -r and -I limit the
 fixture to the compressed forms), "expected_stderr" and "expected_status" (the scanner's standard
 error and exit status, default empty and 0), "also_forms" (more forms to run in, one a line, such
-as -r or -I for a fixture of the scanner's interface that must hold under them too), "leak_check" (the sanitized scanner runs with the leak
+as -r or -I for a fixture of the scanner's interface that must hold under them too), "skip_forms"
+(options whose forms are left out, one set a line, such as -D for a feature that -D refuses), "leak_check" (the sanitized scanner runs with the leak
 checker on, for scanners that free everything before they exit). Every other file is copied beside the scanner, for
 actions that open files of their own.
 
@@ -117,7 +118,10 @@ def main():
     for name in fixtures():
         flags = read(os.path.join(fixture_root, name, "flags"), "r", "").strip()
         also = read(os.path.join(fixture_root, name, "also_forms"), "r", "").split("\n")
-        jobs += [(name, form) for form in forms_for(flags, [f.strip() for f in also if f.strip()])]
+        skip = read(os.path.join(fixture_root, name, "skip_forms"), "r", "").split("\n")
+        skip = [set(f.split()) for f in skip if f.strip()]
+        jobs += [(name, form) for form in forms_for(flags, [f.strip() for f in also if f.strip()])
+                 if not any(left_out <= set(form.split()) for left_out in skip)]
     failures = run_in_parallel(run_fixture_form, jobs)
     return report(f"{len(jobs)} fixture runs, {len(failures)} failures", failures)
 

@@ -10,8 +10,9 @@ position the longest prefix that some rule of the active start condition matches
 rule on equal length, and a byte that no rule matches echoed on its own. Under -l every action
 also prints yylineno, which must be 1 plus the newlines of the input up to the end of its token,
 those of echoed bytes and of given-back trailing context included only once taken. The inputs mix
-the rules' letters, in both cases, with NUL, which no rule can match, and bytes 128 to 255, which
-'.' and negated classes match.
+the rules' letters, in both cases, with NUL and bytes 128 to 255, which '.' and negated classes
+match (NUL but under -D, which leaves it out). The actions write yytext with its length, NULs
+included.
 
 With the sanitize argument 1 the scanners are built under AddressSanitizer and
 UndefinedBehaviorSanitizer and also run on buffers of purely random bytes.
@@ -35,7 +36,7 @@ CC = ["cc"] + C99_FLAGS + (SANITIZE_FLAGS if sanitize else [])
 RULE_SETS = 24
 INPUTS_PER_SET = 4
 
-CHARSET = set(range(1, 256))  # the characters a pattern can match: every byte but NUL
+CHARSET = set(range(0, 256))  # the characters a pattern can match: every byte (NUL but under -D)
 LETTERS = "abc"
 
 
@@ -163,8 +164,9 @@ class Nfa:
                     stack.append(target)
         return seen
 
-    def match_lengths(self, text, pos):
-        """Every length L such that text[pos:pos + L] is in the pattern's language."""
+    def match_lengths(self, text, pos, nul):
+        """Every length L such that text[pos:pos + L] is in the pattern's language; a NUL is in
+        no set unless nul."""
         current, lengths = self.closure({self.start}), set()
         for length in range(0, len(text) - pos + 1):
             if self.final in current:
@@ -172,6 +174,8 @@ class Nfa:
             if length == len(text) - pos or not current:
                 break
             ch = text[pos + length]
+            if ch == 0 and not nul:
+                break
             current = self.closure({t for s in current for codes, t in self.edges[s]
                                     if codes is not None and ch in codes})
         return lengths
@@ -217,9 +221,11 @@ def spec_text(rule_set, reentrant=False, lineno=False):
         pattern = prefix + ("^" if rule.bol else "") + rule.text + ("$" if rule.eol else "")
         begin = f" BEGIN({rule.begin});" if rule.begin else ""
         if lineno:
-            line = f'{pattern}\t{{ printf("<{number}:%s@%d>", yytext, yylineno);{begin} }}'
+            end = 'printf("@%d>", yylineno);'
         else:
-            line = f'{pattern}\t{{ printf("<{number}:%s>", yytext);{begin} }}'
+            end = 'printf(">");'
+        line = (f'{pattern}\t{{ printf("<{number}:"); fwrite(yytext, 1, (size_t) yyleng, stdout); '
+                f'{end}{begin} }}')
         if not rule.scoped:
             lines.append(line)
         elif len(rule.conditions) == 2 and number % 2 == 0:
@@ -240,23 +246,24 @@ def spec_text(rule_set, reentrant=False, lineno=False):
 
 # --- The reference matcher -----------------------------------------------------------------------
 
-def match_lengths(rule, text, pos):
+def match_lengths(rule, text, pos, nul):
     """The lengths of the matches of rule at pos, as the scanner compares them: a '$' rule's
     match ends with its newline."""
     if rule.bol and pos > 0 and text[pos - 1] != ord("\n"):
         return set()
-    lengths = rule.nfa.match_lengths(text, pos)
+    lengths = rule.nfa.match_lengths(text, pos, nul)
     if rule.eol:
         return {n + 1 for n in lengths if pos + n < len(text) and text[pos + n] == ord("\n")}
     return lengths - {0}
 
 
-def reference_scan(rule_set, text, fold_case=False, lineno=False):
+def reference_scan(rule_set, text, fold_case=False, lineno=False, nul=True):
     """Longest match at each position among the rules of the active start condition, earliest
     rule on a tie; an unmatched byte is echoed. The newline of a '$' rule counts in the match's
     length but is given back; a token keeps at least one character. With fold_case (qarn -i) the
     patterns, all in lower case, are matched against the input in lower case. With lineno each
-    token is followed by the line the scanner stands on after it, as yylineno of qarn -l."""
+    token is followed by the line the scanner stands on after it, as yylineno of qarn -l. Without
+    nul (-D) a NUL matches no pattern."""
     rules, exclusive = rule_set
     original, text = text, (text.lower() if fold_case else text)
     condition, out, pos = "INITIAL", [], 0
@@ -264,7 +271,7 @@ def reference_scan(rule_set, text, fold_case=False, lineno=False):
         best = None  # (length, rule number, rule)
         for number, rule in enumerate(rules, 1):
             if rule.active(condition, exclusive):
-                lengths = match_lengths(rule, text, pos)
+                lengths = match_lengths(rule, text, pos, nul)
                 if lengths and (best is None or max(lengths) > best[0]):
                     best = (max(lengths), number, rule)
         if best is None:
@@ -297,8 +304,9 @@ def check_rule_set(index):
     inputs = [gen_input(rng) for _ in range(INPUTS_PER_SET)]
     if sanitize:
         inputs += [gen_input(rng, pure_random=True) for _ in range(INPUTS_PER_SET)]
-    expected = {(fold, lineno): [reference_scan(rules, text, fold, lineno) for text in inputs]
-                for fold in (False, True) for lineno in (False, True)}
+    expected = {(fold, lineno, nul): [reference_scan(rules, text, fold, lineno, nul)
+                                      for text in inputs]
+                for fold in (False, True) for lineno in (False, True) for nul in (False, True)}
     failures = []
     with tempfile.TemporaryDirectory() as work:
         for form in FORMS:
@@ -316,7 +324,8 @@ def check_rule_set(index):
             if r.returncode != 0:
                 failures.append(f"{label}: cc failed: {r.stderr.decode()[:2000]}")
                 continue
-            for text, want in zip(inputs, expected["-i" in form.split(), lineno]):
+            nul = "-D" not in form.split()
+            for text, want in zip(inputs, expected["-i" in form.split(), lineno, nul]):
                 r = subprocess.run([os.path.join(work, "scanner")], input=text, env=RUN_ENV,
                                    capture_output=True, timeout=60)
                 if r.stdout != want or r.returncode != 0 or r.stderr:

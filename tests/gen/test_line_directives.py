@@ -86,8 +86,12 @@ with tempfile.TemporaryDirectory() as work:
         shutil.copy(rules, os.path.join(work, "rules.l"))
         flags_file = os.path.join(fixtures, name, "flags")
         flags = open(flags_file).read().split() if os.path.isfile(flags_file) else []
-        # -r and -I allow only the compressed tables.
+        # -r and -I allow only the compressed tables; a fixture's skip_forms leave out forms.
+        skip_file = os.path.join(fixtures, name, "skip_forms")
+        skip = [set(line.split()) for line in open(skip_file)] if os.path.isfile(skip_file) else []
         for form in FORMS if not {"-r", "-I"} & set(flags) else FORMS[:1]:
+            if any(left_out and left_out <= set(form) for left_out in skip):
+                continue
             form = form + flags
             what = "%s %s" % (name, " ".join(form))
             check_returns(run_qarn(work, form, "rules.l"), b"lexyy.c", what)

@@ -29,7 +29,7 @@ class Utf8Machines : public ::testing::Test {
 bool label_matches(int32_t sym, uint8_t byte) {
     if (sym > 0)
         return sym == byte;
-    const uint8_t *members = class_chars + class_start[-sym];
+    const uint16_t *members = class_chars + class_start[-sym];
     for (int32_t k = 0; k < class_len[-sym]; ++k)
         if (members[k] == byte)
             return class_negated[-sym] == 0;

@@ -70,7 +70,8 @@ SYNTAX_MESSAGES = {
     "repetition count above 32767 not allowed",
     # POSIX classes, and the escapes and characters of -8 and -U.
     "unknown POSIX class name inside [: :]", "a set cannot end a range in a character class",
-    "escape sequence above 255 not allowed", "malformed UTF-8 character in pattern",
+    "escape sequence above 255 not allowed", "NUL in a pattern is not supported with -D",
+    "NUL in a pattern is not supported with -U", "malformed UTF-8 character in pattern",
     "\\u{...} takes 1 to 6 hex digits", "\\u{...} is not a Unicode scalar value",
     "unknown Unicode property in \\p{...}",
     "a range in a character class mixes a byte and a character",
@@ -109,8 +110,8 @@ STATS_TAIL = [
     r"  \d+/\d+ \(peak \d+\) nxt/chk entries created",
     r"  \d+/\d+ \(peak \d+\) template nxt/chk entries created", r"  \d+ empty table entries",
     r"  \d+ protos created", r"  \d+ templates created, \d+ uses",
-    r"  \d+/(127|255) equivalence classes created",
-    r"  \d+/(127|255) meta-equivalence classes created",
+    r"  \d+/(127|255|256) equivalence classes created",
+    r"  \d+/(127|255|256) meta-equivalence classes created",
     r"  \d+ \(\d+ saved\) hash collisions, \d+ DFAs equal", r"  \d+ sets of reallocations needed",
     r"  \d+ total table entries needed",
 ]
@@ -121,7 +122,7 @@ DUMP_LINE = re.compile("|".join([
     r"", r"\*{10} beginning dump of nfa with start state \d+", r"\*{10} end of dump",
     r"state # +\d+\t *-?\d+: +\d+, +\d+(  \[\d+\])?", r"DFA Dump:", r"state # \d+:",
     r"\t\d+\t\d+", r"state # \d+ accepts: \[-?\d+\](, \[-?\d+\])*", r"Equivalence Classes:",
-    r"((\^[@-_]| [ -~]|\\[23][0-7][0-7]) = \d+ *\t)+", r"Meta-Equivalence Classes:", r"\d+ = \d+",
+    r"((\^[@-_]| [ -~]|\\[23][0-7][0-7]|\\0) = \d+ *\t)+", r"Meta-Equivalence Classes:", r"\d+ = \d+",
 ]))
 RESERVED_NAME = re.compile(r"start condition name \S+ is reserved")
 # Messages that name what they refuse.

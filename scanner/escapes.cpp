@@ -97,8 +97,8 @@ int32_t null_escape_value() {
     return 1;
 }
 
-// The escape "\0" followed by digits: the value of its digit run read as octal. The null
-// character is refused like a code above the set.
+// The escape "\0" followed by up to three octal digits: the value of that run. A digit 8 or 9
+// ends the escape and stands for itself, as in C.
 int32_t octal_escape_value(const char *text) {
     if (!is_decimal_digit(text[2]))
         return null_escape_value();

@@ -44,6 +44,9 @@ CASES = [
     # A class that ends one byte before the last leaves the last byte out.
     ("-8 class up to \\xFE", ["-8"], '[\\x80-\\xFE]+\tprintf("<%d>", (int) yyleng);\n', None,
      b"\x80\xfe\xff", "<2>\\xff", False),
+    # An octal escape ends at the first digit that is not octal: \018 is \001 and then 8.
+    ("octal escape before a digit 8", [], '\\018\tprintf("<%d>", (int) yyleng);\n', None,
+     b"\x018\x018", "<2><2>", False),
     ("input() cancels a pending yymore()", [],
      "a\t{ yymore(); (void) input(); }\nb\t" + SHOW + "\n", None, "axb", "<b>", False),
     ("yy_scan_bytes with a negative length", [], ".|\\n\t" + SHOW + "\n",
